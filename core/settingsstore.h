@@ -1,0 +1,28 @@
+#pragma once
+
+// The app's persistent key-value store (strings, booleans, doubles, byte buffers).
+// A value of another type than the one asked for counts as missing; a missing double reads 0.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class SettingsStore
+{
+public:
+    virtual ~SettingsStore() = default;
+
+    [[nodiscard]] virtual std::optional<QString> string(const QString &key) const = 0;
+    [[nodiscard]] virtual std::optional<bool> boolean(const QString &key) const = 0;
+    // 0 when the key is missing or holds another type.
+    [[nodiscard]] virtual double number(const QString &key) const = 0;
+    [[nodiscard]] virtual std::optional<QByteArray> data(const QString &key) const = 0;
+    [[nodiscard]] virtual bool contains(const QString &key) const = 0;
+
+    virtual void setString(const QString &key, const QString &value) = 0;
+    virtual void setBoolean(const QString &key, bool value) = 0;
+    virtual void setNumber(const QString &key, double value) = 0;
+    virtual void setData(const QString &key, const QByteArray &value) = 0;
+    virtual void remove(const QString &key) = 0;
+};
