@@ -372,3 +372,93 @@ const QList<AppLanguage> &AppLanguage::all()
     };
     return table;
 }
+
+// --- Hashes ------------------------------------------------------------------------------
+
+namespace {
+
+// Mixes one field into a running hash; an absent optional hashes differently from any value.
+struct HashMix
+{
+    size_t seed;
+
+    template<typename T>
+    HashMix &operator<<(const T &value)
+    {
+        // The usual boost-style combine; the field order matters, as it should.
+        seed ^= qHash(value, 0) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+        return *this;
+    }
+
+    template<typename T>
+    HashMix &operator<<(const std::optional<T> &value)
+    {
+        *this << value.has_value();
+        if (value)
+            *this << *value;
+        return *this;
+    }
+};
+
+} // namespace
+
+size_t qHash(Organ key, size_t seed) noexcept
+{
+    return qHash(int(key.value()), seed);
+}
+
+size_t qHash(ScanMode key, size_t seed) noexcept
+{
+    return qHash(int(key.value()), seed);
+}
+
+size_t qHash(const Instant &key, size_t seed) noexcept
+{
+    return qHash(key.secondsSinceReferenceDate, seed);
+}
+
+size_t qHash(const Treatment::Organic &key, size_t seed)
+{
+    return (HashMix { seed } << key.title << key.recipe << key.dosageBackpack15L << key.costEstimate).seed;
+}
+
+size_t qHash(const Treatment::Chemical &key, size_t seed)
+{
+    return (HashMix { seed } << key.activeIngredient << key.dosageBackpack15L << key.coverageEstimate
+                             << key.costEstimateFcfa).seed;
+}
+
+size_t qHash(const Treatment::Safety &key, size_t seed)
+{
+    return (HashMix { seed } << key.phiDays << key.reiHours << key.ppeRequired).seed;
+}
+
+size_t qHash(const Treatment &key, size_t seed)
+{
+    return (HashMix { seed } << key.organicHome << key.chemicalCommercial << key.safety << key.culturalPractices
+                             << key.biological << key.chemical << key.prevention).seed;
+}
+
+size_t qHash(const Diagnosis &key, size_t seed)
+{
+    return (HashMix { seed } << key.cropDetected << key.scientificName << key.organAnalyzed << key.isHealthy
+                             << key.conditionDetected << key.pathogenScientific << key.pathogenCategory
+                             << key.severityLevel << key.severityPercentage << key.confidence << key.description
+                             << key.symptoms << key.treatments).seed;
+}
+
+size_t qHash(const DiagnosisRecord &key, size_t seed)
+{
+    return (HashMix { seed } << key.id << key.date << key.organ << key.province << key.diagnosis << key.imageData
+                             << key.applied).seed;
+}
+
+size_t qHash(const ChatMessage &key, size_t seed)
+{
+    return (HashMix { seed } << key.id << key.role << key.content << key.date).seed;
+}
+
+size_t qHash(const AppLanguage &key, size_t seed)
+{
+    return (HashMix { seed } << key.code << key.name << key.country << key.flag << key.locale).seed;
+}

@@ -229,6 +229,20 @@ template<typename Record>
     return array;
 }
 
+// Member-wise hashes over every field, consistent with operator==, so the values can key a
+// QHash or QSet.
+[[nodiscard]] size_t qHash(Organ key, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(ScanMode key, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const Instant &key, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const Treatment::Organic &key, size_t seed = 0);
+[[nodiscard]] size_t qHash(const Treatment::Chemical &key, size_t seed = 0);
+[[nodiscard]] size_t qHash(const Treatment::Safety &key, size_t seed = 0);
+[[nodiscard]] size_t qHash(const Treatment &key, size_t seed = 0);
+[[nodiscard]] size_t qHash(const Diagnosis &key, size_t seed = 0);
+[[nodiscard]] size_t qHash(const DiagnosisRecord &key, size_t seed = 0);
+[[nodiscard]] size_t qHash(const ChatMessage &key, size_t seed = 0);
+[[nodiscard]] size_t qHash(const AppLanguage &key, size_t seed = 0);
+
 Q_DECLARE_METATYPE(Diagnosis)
 Q_DECLARE_METATYPE(DiagnosisRecord)
 Q_DECLARE_METATYPE(ChatMessage)
