@@ -1,0 +1,117 @@
+#pragma once
+
+#include "records.h"
+#include "settingsstore.h"
+#include "storedlist.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+// The one shared state of the app: settings, place and weather, history and chat. Loaded from
+// the settings store when made; every assignment of a persisted field saves it at once.
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+    Q_PROPERTY(QString placeName READ placeName WRITE setPlaceName NOTIFY placeNameChanged)
+    Q_PROPERTY(QString placeDetail READ placeDetail WRITE setPlaceDetail NOTIFY placeDetailChanged)
+    Q_PROPERTY(QString weatherText READ weatherText WRITE setWeatherText NOTIFY weatherTextChanged)
+    Q_PROPERTY(QString weatherIcon READ weatherIcon WRITE setWeatherIcon NOTIFY weatherIconChanged)
+    Q_PROPERTY(QString province READ province WRITE setProvince NOTIFY provinceChanged)
+    Q_PROPERTY(bool voiceEnabled READ voiceEnabled WRITE setVoiceEnabled NOTIFY voiceEnabledChanged)
+    Q_PROPERTY(double voiceRate READ voiceRate WRITE setVoiceRate NOTIFY voiceRateChanged)
+    Q_PROPERTY(QList<DiagnosisRecord> history READ history WRITE setHistory NOTIFY historyChanged)
+    Q_PROPERTY(QList<ChatMessage> chat READ chat WRITE setChat NOTIFY chatChanged)
+    Q_PROPERTY(AppLanguage lang READ lang NOTIFY langChanged)
+    Q_PROPERTY(QString displayPlace READ displayPlace NOTIFY displayPlaceChanged)
+    Q_PROPERTY(QString displayDetail READ displayDetail NOTIFY displayDetailChanged)
+    Q_PROPERTY(QStringList provinces READ provinces CONSTANT)
+
+public:
+    // Reads every persisted field from store, which must outlive the state; writes nothing.
+    explicit AppState(SettingsStore *store, QObject *parent = nullptr);
+
+    // The eight provinces of Equatorial Guinea, in the order the profile offers them.
+    [[nodiscard]] static const QStringList &provinces();
+
+    [[nodiscard]] QString language() const { return m_language; }
+    [[nodiscard]] QString placeName() const { return m_placeName; }
+    [[nodiscard]] QString placeDetail() const { return m_placeDetail; }
+    [[nodiscard]] QString weatherText() const { return m_weatherText; }
+    [[nodiscard]] QString weatherIcon() const { return m_weatherIcon; }
+    [[nodiscard]] QString province() const { return m_province; }
+    [[nodiscard]] bool voiceEnabled() const { return m_voiceEnabled; }
+    [[nodiscard]] double voiceRate() const { return m_voiceRate; }
+    [[nodiscard]] QList<DiagnosisRecord> history() const { return m_history; }
+    [[nodiscard]] QList<ChatMessage> chat() const { return m_chat; }
+
+    // The table entry for language; Spanish when the code is not in the table.
+    [[nodiscard]] AppLanguage lang() const;
+    // placeName, or the province while no place is known.
+    [[nodiscard]] QString displayPlace() const;
+    // placeDetail, or the country while no place is known.
+    [[nodiscard]] QString displayDetail() const;
+
+    // The store the state reads and writes; other keys of the app live there too.
+    [[nodiscard]] SettingsStore *settings() const { return m_store; }
+
+    // Each setter saves, also when the value is unchanged; the signal fires only on a change.
+    void setLanguage(const QString &language);
+    void setPlaceName(const QString &placeName);
+    void setPlaceDetail(const QString &placeDetail);
+    void setWeatherText(const QString &weatherText);
+    void setWeatherIcon(const QString &weatherIcon);
+    void setProvince(const QString &province);
+    void setVoiceEnabled(bool voiceEnabled);
+    void setVoiceRate(double voiceRate);
+    void setHistory(const QList<DiagnosisRecord> &history);
+    void setChat(const QList<ChatMessage> &chat);
+
+    // Replaces the history entry with record's id, as an assignment of the whole history.
+    // False, and nothing saved, when no entry has that id.
+    Q_INVOKABLE bool updateHistoryEntry(const DiagnosisRecord &record);
+    // Sets the applied mark of the history entry with id, as an assignment of the whole history.
+    Q_INVOKABLE bool setApplied(const QUuid &id, bool applied);
+
+Q_SIGNALS:
+    void languageChanged();
+    void placeNameChanged();
+    void placeDetailChanged();
+    void weatherTextChanged();
+    void weatherIconChanged();
+    void provinceChanged();
+    void voiceEnabledChanged();
+    void voiceRateChanged();
+    void historyChanged();
+    void chatChanged();
+    void langChanged();
+    void displayPlaceChanged();
+    void displayDetailChanged();
+
+private:
+    void saveHistory();
+    void saveChat();
+    // Keeps a stored buffer that could not be read at start under a key of its own, once,
+    // before its first replacement: one bad entry must not cost the farmer the whole list.
+    void keepUnreadable(const QString &key);
+
+    SettingsStore *m_store;
+
+    QString m_language;
+    QString m_placeName;
+    QString m_placeDetail;
+    QString m_weatherText;
+    QString m_weatherIcon;
+    QString m_province;
+    bool m_voiceEnabled = true;
+    double m_voiceRate = 0.48;
+    QList<DiagnosisRecord> m_history;
+    QList<ChatMessage> m_chat;
+
+    StoredListCodec<DiagnosisRecord> m_historyCodec;
+    StoredListCodec<ChatMessage> m_chatCodec;
+    bool m_historyUnreadable = false;
+    bool m_chatUnreadable = false;
+};
