@@ -141,10 +141,8 @@ std::optional<QUuid> uuidFromText(const QString &text)
         if (dashPlace ? c != u'-' : !hex)
             return std::nullopt;
     }
-    const QUuid uuid = QUuid::fromString(text);
-    // fromString gives the nil UUID for text it cannot read; the text above is readable, so
-    // a nil result here can only be the all-zero UUID itself.
-    return uuid;
+    // QUuid::fromString alone would also take braces and give the nil UUID for nonsense.
+    return QUuid::fromString(text);
 }
 
 std::optional<QByteArray> bytesFromBase64(const QString &text)

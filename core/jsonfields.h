@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <type_traits>
 
 namespace JsonFields {
 
