@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+class QTcpSocket;
+
+// TCP server whose connections are watched by a RequestGuard before the HTTP server reads them.
+// Qt HttpServer 6.4 keeps a whole request body in memory (twice: in the socket's read
+// transaction and in the request) with no upper bound, so the limit has to sit in front of it.
+class LimitedTcpServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    explicit LimitedTcpServer(qint64 bodyLimit, QObject *parent = nullptr);
+
+protected:
+    void incomingConnection(qintptr handle) override;
+
+private:
+    qint64 m_bodyLimit;
+};
+
+// Follows the requests on one connection from their headers, and takes the connection away
+// from the HTTP server when a request announces a body over the limit or no length at all.
+class RequestGuard : public QObject
+{
+    Q_OBJECT
+public:
+    // Must be made before the HTTP server connects to the socket: its slot has to run first.
+    // reader is the object whose slots read the socket (the HTTP server).
+    RequestGuard(QTcpSocket *socket, qint64 bodyLimit, QObject *reader);
+
+    static constexpr qsizetype maxHeaderBytes = 64 * 1024;
+
+private:
+    void inspect();
+    void follow(QByteArrayView data);
+    void judge(QByteArrayView head);
+    void reject(int status, QByteArrayView reason, const QString &message);
+    void drain();
+    void closeWhenDone();
+
+    enum class Phase { head, body, rejected };
+
+    QTcpSocket *m_socket;
+    qint64 m_bodyLimit;
+    QObject *m_reader;
+    Phase m_phase = Phase::head;
+    QByteArray m_head;
+    qint64 m_bodyLeft = 0;
+    qint64 m_drainLeft = 0;
+    QTimer m_linger;
+};
