@@ -1,0 +1,53 @@
+#pragma once
+
+// The errors the backend client fails with. Every one of them has a text meant for the farmer,
+// read the same way whatever the kind: localizedDescription().
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
+
+#include <exception>
+
+// Common base of the client's errors: the text to show is localizedDescription().
+class LocalizedError : public std::exception
+{
+public:
+    explicit LocalizedError(QString description);
+
+    [[nodiscard]] const QString &localizedDescription() const { return m_description; }
+    [[nodiscard]] const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_description;
+    QByteArray m_utf8;
+};
+
+// The service answered but gave no result; carries the Spanish message to show as it stands.
+class APIError final : public LocalizedError
+{
+public:
+    explicit APIError(QString message);
+
+    [[nodiscard]] const QString &message() const { return localizedDescription(); }
+};
+
+// The transfer itself failed (no connection, dropped connection, time-out, TLS, refused
+// redirect); carries the network layer's own text, which the app's Qt translations make Spanish.
+class TransferError final : public LocalizedError
+{
+public:
+    TransferError(QNetworkReply::NetworkError error, QString description);
+
+    [[nodiscard]] QNetworkReply::NetworkError error() const { return m_error; }
+
+private:
+    QNetworkReply::NetworkError m_error;
+};
+
+// An answer arrived but lacks the fields the caller relies on (the weather service's answer).
+class DecodingError final : public LocalizedError
+{
+public:
+    DecodingError();
+};

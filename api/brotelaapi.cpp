@@ -1,0 +1,277 @@
+#include "brotelaapi.h"
+
+#include "responses.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace BrotelaAPI {
+
+namespace {
+
+constexpr auto userAgent = "Brotela-iOS/3.16.18";
+constexpr auto jsonContentType = "application/json; charset=utf-8";
+constexpr int diagnoseTimeoutMs = 210'000;
+constexpr int assistantTimeoutMs = 150'000;
+// Translation and weather keep the network session's usual one minute.
+constexpr int defaultTimeoutMs = 60'000;
+
+SettingsStore *s_settingsStore = nullptr;
+NetworkAccessManagerFactory s_networkAccessManagerFactory;
+
+// Read-create-store runs under a lock so that two first requests started together (a diagnosis
+// and a question) cannot make two different identifiers.
+QString deviceID()
+{
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
+    if (!s_settingsStore)
+        throw std::logic_error("BrotelaAPI::setSettingsStore was not called");
+    const QString key = u"deviceID"_s;
+    if (const auto stored = s_settingsStore->string(key))
+        return *stored;
+    const QString created = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    s_settingsStore->setString(key, created);
+    return created;
+}
+
+// The backend only ever sees the identifier with its platform prefix.
+QString clientIdentifier()
+{
+    return u"ios-"_s + deviceID();
+}
+
+// The path keeps its inner slash as it is, with exactly one slash after the origin.
+QUrl backendURL(const QString &path)
+{
+    QUrl url = baseURL();
+    url.setPath(u'/' + path);
+    return url;
+}
+
+// What came back from the server, once the transfer itself succeeded.
+struct Answer
+{
+    std::optional<int> status; // none when the answer is not HTTP
+    QByteArray body;
+
+    [[nodiscard]] bool isSuccessStatus() const { return status && *status >= 200 && *status <= 299; }
+};
+
+// Qt reports an HTTP error status as a reply error too; only a failure of the connection
+// itself (refused, dropped, timed out, TLS, refused redirect, broken framing) is a transfer
+// failure. An answer with a status line is judged by its status and body instead.
+bool isTransferFailure(const QNetworkReply &reply)
+{
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return true;
+    return error < QNetworkReply::ProxyConnectionRefusedError || error == QNetworkReply::ProtocolFailure
+            || error == QNetworkReply::ProtocolUnknownError;
+}
+
+QCoro::Task<Answer> send(QNetworkRequest request, std::optional<QByteArray> postBody)
+{
+    // Also the default of Qt 6, stated here because a downgrade from https to http must never
+    // happen, whatever manager the factory hands out.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkAccessManager *manager = s_networkAccessManagerFactory ? s_networkAccessManagerFactory()
+                                                                   : applicationNetworkAccessManager();
+    QPointer<QNetworkReply> reply = postBody ? manager->post(request, *postBody) : manager->get(request);
+    const auto release = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+
+    co_await reply.data();
+    if (!reply)
+        throw TransferError(QNetworkReply::OperationCanceledError, QNetworkReply::tr("Operation canceled"));
+    if (isTransferFailure(*reply))
+        throw TransferError(reply->error(), reply->errorString());
+
+    Answer answer;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        answer.status = status.toInt();
+    answer.body = reply->readAll();
+    co_return answer;
+}
+
+// One text part of the upload form.
+void appendField(QByteArray &body, const QByteArray &boundary, const char *name, const QString &value)
+{
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"";
+    body += name;
+    body += "\"\r\n\r\n";
+    body += value.toUtf8();
+    body += "\r\n";
+}
+
+// The coordinate as the shortest decimal that reads back as the same double, always with a
+// fractional part; very small (and absurdly large) magnitudes in exponent form, e.g. 5e-05.
+QString coordinateText(double value)
+{
+    if (std::isnan(value))
+        return u"nan"_s;
+    if (std::isinf(value))
+        return value < 0 ? u"-inf"_s : u"inf"_s;
+    const double magnitude = std::fabs(value);
+    const bool exponent = (magnitude != 0 && magnitude < 1e-4) || magnitude >= 1e16;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      exponent ? std::chars_format::scientific : std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (!exponent && !text.contains(u'.'))
+        text += u".0"_s;
+    return text;
+}
+
+} // namespace
+
+void setSettingsStore(SettingsStore *store)
+{
+    s_settingsStore = store;
+}
+
+void setNetworkAccessManagerFactory(NetworkAccessManagerFactory factory)
+{
+    s_networkAccessManagerFactory = std::move(factory);
+}
+
+QUrl baseURL()
+{
+    static const QUrl url(QStringLiteral(BROTELA_BACKEND_URL));
+    return url;
+}
+
+QUrl weatherURL()
+{
+    static const QUrl url(QStringLiteral(BROTELA_WEATHER_URL));
+    return url;
+}
+
+QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province)
+{
+    const QByteArray jpeg = image.resized().jpegData(0.85);
+    if (jpeg.isEmpty())
+        throw APIError(u"No se pudo preparar la foto."_s);
+
+    const QByteArray boundary = "Brotela-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    QByteArray body;
+    body.reserve(jpeg.size() + 1024);
+    appendField(body, boundary, "phone_number", clientIdentifier());
+    appendField(body, boundary, "province", province);
+    appendField(body, boundary, "organ", organ.rawValue());
+    appendField(body, boundary, "is_demo", u"false"_s);
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"image\"; filename=\"brotela.jpg\"\r\n";
+    body += "Content-Type: image/jpeg\r\n\r\n";
+    body += jpeg;
+    body += "\r\n--" + boundary + "--\r\n";
+
+    QNetworkRequest request(backendURL(u"api/diagnose"_s));
+    request.setTransferTimeout(diagnoseTimeoutMs);
+    request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    request.setRawHeader("User-Agent", userAgent);
+
+    const Answer answer = co_await send(request, body);
+    const auto envelope = DiagnoseResponse::decode(answer.body);
+    if (answer.isSuccessStatus() && envelope && envelope->success && envelope->data)
+        co_return *envelope->data;
+    throw APIError(envelope && envelope->error ? *envelope->error
+                                               : u"No se pudo completar el análisis. Inténtalo de nuevo."_s);
+}
+
+QCoro::Task<AssistantReply> ask(QString question, QString province, QString language,
+                                std::optional<Diagnosis> diagnosis, QList<ChatMessage> history)
+{
+    QJsonArray recent;
+    for (qsizetype i = std::max<qsizetype>(history.size() - 10, 0); i < history.size(); ++i)
+        recent.append(QJsonObject { { u"role"_s, history[i].role }, { u"content"_s, history[i].content } });
+
+    QJsonObject body {
+        { u"question"_s, question },
+        { u"province"_s, province },
+        { u"client_id"_s, clientIdentifier() },
+        { u"language"_s, language },
+        { u"history"_s, recent },
+    };
+    if (diagnosis) {
+        body.insert(u"diagnosis"_s, QJsonObject {
+                { u"crop"_s, diagnosis->cropDetected.value_or(QString()) },
+                { u"condition"_s, diagnosis->conditionDetected.value_or(QString()) },
+                { u"severity"_s, diagnosis->severityLabel() },
+                { u"organ"_s, diagnosis->organAnalyzed.value_or(QString()) },
+                { u"description"_s, diagnosis->description.value_or(QString()) },
+        });
+    }
+
+    QNetworkRequest request(backendURL(u"api/assistant"_s));
+    request.setTransferTimeout(assistantTimeoutMs);
+    request.setRawHeader("Content-Type", jsonContentType);
+    request.setRawHeader("User-Agent", userAgent);
+
+    const Answer answer = co_await send(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const auto envelope = AssistantResponse::decode(answer.body);
+    if (answer.isSuccessStatus() && envelope && envelope->success && envelope->answer && !envelope->answer->isEmpty())
+        co_return AssistantReply { *envelope->answer, envelope->suggestedQuestions.value_or(QStringList()) };
+    throw APIError(envelope && envelope->error ? *envelope->error : u"La asistente no está disponible ahora mismo."_s);
+}
+
+QCoro::Task<QString> translate(QString text, QString lang)
+{
+    // Spanish is the language every text is written in.
+    if (lang == u"es" || text.isEmpty())
+        co_return text;
+
+    QNetworkRequest request(backendURL(u"api/translate"_s));
+    request.setTransferTimeout(defaultTimeoutMs);
+    request.setRawHeader("Content-Type", jsonContentType);
+    const QJsonObject body { { u"text"_s, text }, { u"lang"_s, lang } };
+
+    Answer answer;
+    try {
+        answer = co_await send(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    } catch (const TransferError &) {
+        co_return text;
+    }
+    // The status is not looked at: a translation in the body is used whatever it says.
+    const auto response = TranslateResponse::decode(answer.body);
+    if (response && response->text && !response->text->isEmpty())
+        co_return *response->text;
+    co_return text;
+}
+
+QCoro::Task<CurrentWeather> weather(double lat, double lon)
+{
+    QUrl url = weatherURL();
+    url.setPath(u"/v1/forecast"_s);
+    url.setQuery(u"latitude="_s + coordinateText(lat) + u"&longitude="_s + coordinateText(lon)
+                 + u"&current=temperature_2m,weather_code&timezone=Africa%2FMalabo"_s);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(defaultTimeoutMs);
+
+    const Answer answer = co_await send(request, std::nullopt);
+    const auto response = WeatherResponse::decode(answer.body);
+    if (!response)
+        throw DecodingError();
+    co_return CurrentWeather { response->temperature2m, response->weatherCode };
+}
+
+} // namespace BrotelaAPI

@@ -1,0 +1,55 @@
+#pragma once
+
+// The app's client of the Brotela backend (diagnosis, assistant, translation) and of the
+// weather service. Stateless static operations; each either delivers its result or throws a
+// LocalizedError (APIError, TransferError or, for the weather, DecodingError).
+
+#include "apierror.h"
+#include "networkaccessmanagerfactory.h"
+#include "photo.h"
+#include "records.h"
+#include "settingsstore.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace BrotelaAPI {
+
+// The assistant's answer and its suggested follow-up questions (possibly none).
+struct AssistantReply
+{
+    QString answer;
+    QStringList suggestedQuestions;
+};
+
+// Current conditions at a place: temperature at 2 m in degrees Celsius and the WMO weather code.
+struct CurrentWeather
+{
+    double temp = 0;
+    int code = 0;
+};
+
+// The store that keeps "deviceID". Must be set before the first diagnose or ask; not owned.
+void setSettingsStore(SettingsStore *store);
+// An empty factory restores applicationNetworkAccessManager.
+void setNetworkAccessManagerFactory(NetworkAccessManagerFactory factory);
+
+// The backend's origin and the weather service's, fixed at configure time.
+[[nodiscard]] QUrl baseURL();
+[[nodiscard]] QUrl weatherURL();
+
+// Uploads the photo (scaled to at most 1600 points, JPEG 0.85) and returns the diagnosis.
+QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province);
+// Sends the question with the last ten messages of history and the diagnosis under discussion.
+QCoro::Task<AssistantReply> ask(QString question, QString province, QString language,
+                                std::optional<Diagnosis> diagnosis, QList<ChatMessage> history);
+// The text in the language lang, or the text itself whenever that cannot be had; never throws.
+QCoro::Task<QString> translate(QString text, QString lang);
+QCoro::Task<CurrentWeather> weather(double lat, double lon);
+
+} // namespace BrotelaAPI

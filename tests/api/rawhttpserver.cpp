@@ -1,0 +1,101 @@
+#include "rawhttpserver.h"
+
+#include <QSslServer>
+#include <QTcpSocket>
+
+std::optional<QByteArray> RawHttpServer::Request::header(QByteArrayView name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+RawHttpServer::RawHttpServer(std::optional<QSslConfiguration> tls)
+{
+    if (tls) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(*tls);
+        m_server = std::move(server);
+        m_tls = true;
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &RawHttpServer::accept);
+}
+
+RawHttpServer::~RawHttpServer() = default;
+
+bool RawHttpServer::listen()
+{
+    return m_server->listen(QHostAddress::LocalHost);
+}
+
+QUrl RawHttpServer::origin() const
+{
+    QUrl url;
+    url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_server->serverPort());
+    return url;
+}
+
+void RawHttpServer::accept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { process(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_pending.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void RawHttpServer::process(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_pending[socket];
+    buffer += socket->readAll();
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+
+    Request request;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    qsizetype contentLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        request.headers.append({ name, value });
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            contentLength = value.toLongLong();
+    }
+    const qsizetype bodyStart = headerEnd + 4;
+    if (buffer.size() < bodyStart + contentLength)
+        return;
+    request.body = buffer.mid(bodyStart, contentLength);
+    buffer.clear();
+    m_requests.append(request);
+    emit requestReceived();
+
+    if (m_reply.dropConnection) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(m_reply.status) + " Test\r\n";
+    response += "Content-Type: " + m_reply.contentType + "\r\n";
+    response += "Content-Length: " + QByteArray::number(m_reply.body.size()) + "\r\n";
+    if (!m_reply.location.isEmpty())
+        response += "Location: " + m_reply.location + "\r\n";
+    response += "Connection: close\r\n\r\n";
+    response += m_reply.body;
+    socket->write(response);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+
+// A loopback HTTP/1.1 server (plain, or TLS over QSslServer) that keeps every request exactly
+// as it came over the wire and answers each with the reply the test set, or drops the connection.
+class RawHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; // path and query, as sent
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        // Case-insensitive lookup; none when the header was not sent.
+        [[nodiscard]] std::optional<QByteArray> header(QByteArrayView name) const;
+    };
+
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        QByteArray location;
+        bool dropConnection = false; // read the request, then close without answering
+    };
+
+    explicit RawHttpServer(std::optional<QSslConfiguration> tls = std::nullopt);
+    ~RawHttpServer() override;
+
+    [[nodiscard]] bool listen();
+    [[nodiscard]] QUrl origin() const;
+    void setReply(Reply reply) { m_reply = std::move(reply); }
+    [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
+
+signals:
+    void requestReceived();
+
+private:
+    void accept();
+    void process(QTcpSocket *socket);
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
+    Reply m_reply;
+    QList<Request> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QUrl>
+
+// A network access manager that sends every request to a test server's origin, keeping path
+// and query, and remembers each request as the client built it (URL, headers, attributes).
+class ReroutingNetworkAccessManager : public QNetworkAccessManager
+{
+public:
+    explicit ReroutingNetworkAccessManager(QUrl target) : m_target(std::move(target)) { }
+
+    void setTarget(QUrl target) { m_target = std::move(target); }
+    [[nodiscard]] const QList<QNetworkRequest> &built() const { return m_built; }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override
+    {
+        m_built.append(request);
+        QUrl url = request.url();
+        url.setScheme(m_target.scheme());
+        url.setHost(m_target.host());
+        url.setPort(m_target.port());
+        QNetworkRequest rerouted(request);
+        rerouted.setUrl(url);
+        return QNetworkAccessManager::createRequest(op, rerouted, outgoingData);
+    }
+
+private:
+    QUrl m_target;
+    QList<QNetworkRequest> m_built;
+};
