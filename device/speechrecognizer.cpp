@@ -1,0 +1,235 @@
+#include "speechrecognizer.h"
+
+#include <QLocale>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <pocketsphinx.h>
+
+QAudioFormat SpeechRecognitionRequest::audioFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(16000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+bool SpeechRecognitionRequest::shouldReportPartialResults() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_reportPartialResults;
+}
+
+void SpeechRecognitionRequest::setShouldReportPartialResults(bool report)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_reportPartialResults = report;
+}
+
+void SpeechRecognitionRequest::append(const QByteArray &pcm)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_ended || m_interrupted)
+        return;
+    m_audio.append(pcm);
+    m_queued.wakeAll();
+}
+
+void SpeechRecognitionRequest::endAudio()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_ended = true;
+    m_queued.wakeAll();
+}
+
+void SpeechRecognitionRequest::interrupt()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_interrupted = true;
+    m_queued.wakeAll();
+}
+
+bool SpeechRecognitionRequest::audioEnded() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_ended;
+}
+
+std::optional<QByteArray> SpeechRecognitionRequest::waitForAudio()
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_audio.isEmpty() && !m_ended && !m_interrupted)
+        m_queued.wait(&m_mutex);
+    if (m_interrupted || m_audio.isEmpty())
+        return std::nullopt;
+    return std::exchange(m_audio, {});
+}
+
+PocketSphinxModel PocketSphinxModel::usEnglish()
+{
+    const QString dir = QStringLiteral(BROTELA_POCKETSPHINX_MODELDIR "/en-us");
+    return { dir + QStringLiteral("/en-us"), dir + QStringLiteral("/en-us.lm.bin"),
+             dir + QStringLiteral("/cmudict-en-us.dict") };
+}
+
+namespace {
+
+class PocketSphinxRecognizer final : public SpeechRecognizer
+{
+public:
+    explicit PocketSphinxRecognizer(PocketSphinxModel model)
+        : m_model(std::move(model))
+    {
+    }
+
+    std::unique_ptr<SpeechRecognitionTask> recognitionTask(std::shared_ptr<SpeechRecognitionRequest> request) override
+    {
+        return std::make_unique<PocketSphinxRecognitionTask>(m_model, std::move(request));
+    }
+
+private:
+    PocketSphinxModel m_model;
+};
+
+// The decoder and its configuration, freed together.
+struct Decoder
+{
+    explicit Decoder(const PocketSphinxModel &model)
+    {
+        const QByteArray hmm = model.acousticModel.toLocal8Bit();
+        const QByteArray lm = model.languageModel.toLocal8Bit();
+        const QByteArray dict = model.dictionary.toLocal8Bit();
+        // The app writes no log; PocketSphinx would otherwise chat on stderr.
+        config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
+                             "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+        if (config)
+            decoder = ps_init(config);
+    }
+    ~Decoder()
+    {
+        if (decoder)
+            ps_free(decoder);
+        if (config)
+            cmd_ln_free_r(config);
+    }
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
+
+    [[nodiscard]] QString hypothesis() const
+    {
+        int32 score = 0;
+        const char *text = ps_get_hyp(decoder, &score);
+        return text ? QString::fromUtf8(text) : QString();
+    }
+
+    cmd_ln_t *config = nullptr;
+    ps_decoder_t *decoder = nullptr;
+};
+
+} // namespace
+
+PocketSphinxRecognizerFactory::PocketSphinxRecognizerFactory(PocketSphinxModel model)
+    : m_model(std::move(model))
+{
+}
+
+std::unique_ptr<SpeechRecognizer> PocketSphinxRecognizerFactory::recognizer(const QString &locale)
+{
+    if (QLocale(locale).language() != QLocale::English)
+        return nullptr;
+    return std::make_unique<PocketSphinxRecognizer>(m_model);
+}
+
+PocketSphinxRecognitionTask::PocketSphinxRecognitionTask(PocketSphinxModel model,
+                                                         std::shared_ptr<SpeechRecognitionRequest> request)
+    : m_request(std::move(request))
+{
+    // Loading the model takes a noticeable moment, so it happens on the decoding thread too.
+    m_thread = QThread::create([this, model = std::move(model)] { decode(model); });
+    m_thread->start();
+}
+
+PocketSphinxRecognitionTask::~PocketSphinxRecognitionTask()
+{
+    // The thread posts to this object: it must be gone before the object is.
+    m_request->interrupt();
+    m_thread->wait();
+    delete m_thread;
+}
+
+void PocketSphinxRecognitionTask::cancel()
+{
+    m_cancelled = true;
+    m_request->interrupt();
+}
+
+void PocketSphinxRecognitionTask::post(const QString &text, bool isFinal)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, isFinal] {
+            if (!m_cancelled)
+                emit result(text, isFinal);
+        },
+        Qt::QueuedConnection);
+}
+
+void PocketSphinxRecognitionTask::postFailure(const QString &reason)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            if (!m_cancelled)
+                emit failed(reason);
+        },
+        Qt::QueuedConnection);
+}
+
+void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model)
+{
+    const Decoder sphinx(model);
+    if (!sphinx.decoder) {
+        postFailure(QStringLiteral("The speech model could not be loaded"));
+        return;
+    }
+    const bool partials = m_request->shouldReportPartialResults();
+    ps_start_utt(sphinx.decoder);
+    bool inSpeech = false;
+    QString reported;
+    QByteArray carry; // an odd byte left over until its sample is complete
+    while (const std::optional<QByteArray> chunk = m_request->waitForAudio()) {
+        carry.append(*chunk);
+        const qsizetype samples = carry.size() / 2;
+        ps_process_raw(sphinx.decoder, reinterpret_cast<const int16 *>(carry.constData()), size_t(samples), FALSE, FALSE);
+        carry.remove(0, samples * 2);
+
+        const bool speechNow = ps_get_in_speech(sphinx.decoder);
+        if (inSpeech && !speechNow) {
+            // The speaker has fallen silent: that ends the utterance.
+            ps_end_utt(sphinx.decoder);
+            const QString text = sphinx.hypothesis();
+            if (!text.isEmpty()) {
+                post(text, true);
+                return;
+            }
+            // Only noise was heard; keep listening for real speech.
+            ps_start_utt(sphinx.decoder);
+            reported.clear();
+        }
+        inSpeech = speechNow;
+        if (partials && inSpeech) {
+            const QString text = sphinx.hypothesis();
+            if (!text.isEmpty() && text != reported) {
+                reported = text;
+                post(text, false);
+            }
+        }
+    }
+    ps_end_utt(sphinx.decoder);
+    const QString text = sphinx.hypothesis();
+    if (!text.isEmpty())
+        post(text, true);
+    else
+        postFailure(QStringLiteral("No speech detected"));
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+
+#include <memory>
+#include <optional>
+
+class QThread;
+
+// The audio of one listening session on its way from the capture thread to the recogniser:
+// appended on one thread, taken on another.
+class SpeechRecognitionRequest
+{
+public:
+    // What every recogniser here takes: 16 kHz mono signed 16-bit samples.
+    [[nodiscard]] static QAudioFormat audioFormat();
+
+    [[nodiscard]] bool shouldReportPartialResults() const;
+    void setShouldReportPartialResults(bool report);
+
+    void append(const QByteArray &pcm);
+    // No more audio follows; what was appended is still handed out.
+    void endAudio();
+    // Wakes a waiting reader for good, leaving whatever audio is still queued.
+    void interrupt();
+    [[nodiscard]] bool audioEnded() const;
+
+    // Blocks until audio is queued and takes all of it; nothing once the audio has ended and been
+    // taken, or once interrupted.
+    [[nodiscard]] std::optional<QByteArray> waitForAudio();
+
+private:
+    mutable QMutex m_mutex;
+    QWaitCondition m_queued;
+    QByteArray m_audio;
+    bool m_ended = false;
+    bool m_interrupted = false;
+    bool m_reportPartialResults = false;
+};
+
+// One recognition running over one request. Results arrive on the main thread, each holding the
+// whole text recognised so far; after cancel() nothing more arrives.
+class SpeechRecognitionTask : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual void cancel() = 0;
+
+signals:
+    void result(const QString &formattedString, bool isFinal);
+    void failed(const QString &reason);
+};
+
+// A recogniser for one locale.
+class SpeechRecognizer
+{
+public:
+    virtual ~SpeechRecognizer() = default;
+    [[nodiscard]] virtual std::unique_ptr<SpeechRecognitionTask>
+    recognitionTask(std::shared_ptr<SpeechRecognitionRequest> request) = 0;
+};
+
+// Finds the recogniser for a locale identifier such as "en-GB", if the system has one.
+class SpeechRecognizerFactory
+{
+public:
+    virtual ~SpeechRecognizerFactory() = default;
+    [[nodiscard]] virtual std::unique_ptr<SpeechRecognizer> recognizer(const QString &locale) = 0;
+};
+
+// Where the PocketSphinx acoustic model, language model and dictionary live.
+struct PocketSphinxModel
+{
+    QString acousticModel;
+    QString languageModel;
+    QString dictionary;
+
+    // The US-English model Debian installs.
+    [[nodiscard]] static PocketSphinxModel usEnglish();
+};
+
+// PocketSphinx with the US-English model for every English locale; no recogniser for the rest.
+class PocketSphinxRecognizerFactory final : public SpeechRecognizerFactory
+{
+public:
+    explicit PocketSphinxRecognizerFactory(PocketSphinxModel model = PocketSphinxModel::usEnglish());
+    [[nodiscard]] std::unique_ptr<SpeechRecognizer> recognizer(const QString &locale) override;
+
+private:
+    PocketSphinxModel m_model;
+};
+
+// Decodes one request with PocketSphinx on a thread of its own: partial results while speech
+// goes on, the final one when the speaker falls silent or the audio ends.
+class PocketSphinxRecognitionTask final : public SpeechRecognitionTask
+{
+    Q_OBJECT
+public:
+    PocketSphinxRecognitionTask(PocketSphinxModel model, std::shared_ptr<SpeechRecognitionRequest> request);
+    ~PocketSphinxRecognitionTask() override;
+
+    void cancel() override;
+
+private:
+    void decode(const PocketSphinxModel &model);
+    void post(const QString &text, bool isFinal);
+    void postFailure(const QString &reason);
+
+    std::shared_ptr<SpeechRecognitionRequest> m_request;
+    QThread *m_thread = nullptr;
+    bool m_cancelled = false;
+};

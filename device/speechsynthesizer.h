@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QTextToSpeech>
+
+#include <optional>
+
+// One piece of text to read aloud. The rate is on the phone's scale: 0 slowest, 0.5 normal, 1
+// fastest. Without a voice the engine's default voice speaks.
+struct SpeechUtterance
+{
+    QString text;
+    float rate = 0.5f;
+    std::optional<QLocale> voice;
+};
+
+// The speech engine SpeechService reads aloud with. finished() and cancelled() are the engine's
+// reports about the utterance it was speaking; they do not say which one.
+class SpeechSynthesizer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // A voice for a language tag such as "fr-GA" or "fr", or nothing when the engine has none.
+    [[nodiscard]] virtual std::optional<QLocale> voice(const QString &languageTag) const = 0;
+    virtual void speak(const SpeechUtterance &utterance) = 0;
+    // Cuts off what is being spoken (or paused) at once.
+    virtual void stopSpeaking() = 0;
+    // Pauses at the end of the current word.
+    virtual void pauseSpeaking() = 0;
+
+signals:
+    void finished();
+    void cancelled();
+};
+
+// SpeechSynthesizer over Qt TextToSpeech; on Linux that is speech-dispatcher with espeak-ng.
+class QtSpeechSynthesizer final : public SpeechSynthesizer
+{
+    Q_OBJECT
+public:
+    explicit QtSpeechSynthesizer(QObject *parent = nullptr);
+
+    [[nodiscard]] std::optional<QLocale> voice(const QString &languageTag) const override;
+    void speak(const SpeechUtterance &utterance) override;
+    void stopSpeaking() override;
+    void pauseSpeaking() override;
+
+    // The phone's 0..1 rate (0.5 normal) on Qt's -1..1 scale (0 normal).
+    [[nodiscard]] static double qtRate(float rate);
+
+private:
+    void onStateChanged(QTextToSpeech::State state);
+
+    QTextToSpeech *m_engine;
+    QLocale m_defaultLocale;
+    QTextToSpeech::State m_lastState;
+    bool m_stopRequested = false;
+};
