@@ -1,0 +1,428 @@
+#include "sqlitesettingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+namespace {
+
+// How each value is kept in the settings table's type column.
+enum class StoredType { String = 1, Boolean = 2, Number = 3, Data = 4, Parts = 5 };
+
+// Parts this small are found again by their content (the separators of a list, mostly); larger
+// ones by their buffer, which the caller hands back unchanged for a part that did not change.
+constexpr qsizetype smallPart = 64;
+
+// One prepared statement, finalised when it goes out of scope.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    [[nodiscard]] bool isValid() const { return m_statement != nullptr; }
+
+    void bind(int index, const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    // The bytes must stay alive until the statement has run.
+    void bind(int index, const QByteArray &bytes)
+    {
+        sqlite3_bind_blob64(m_statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC);
+    }
+    void bind(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
+    void bind(int index, double value) { sqlite3_bind_double(m_statement, index, value); }
+
+    // True for a row, false when done or failed; failed() tells the two apart.
+    bool next()
+    {
+        if (!m_statement)
+            return false;
+        m_result = sqlite3_step(m_statement);
+        return m_result == SQLITE_ROW;
+    }
+    bool run()
+    {
+        next();
+        return m_result == SQLITE_DONE;
+    }
+    [[nodiscard]] bool failed() const { return m_result != SQLITE_ROW && m_result != SQLITE_DONE; }
+    void reset()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+
+    [[nodiscard]] qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    [[nodiscard]] double real(int column) const { return sqlite3_column_double(m_statement, column); }
+    [[nodiscard]] int columnType(int column) const { return sqlite3_column_type(m_statement, column); }
+    [[nodiscard]] QString text(int column) const
+    {
+        const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(chars, sqlite3_column_bytes(m_statement, column));
+    }
+    [[nodiscard]] QByteArray blob(int column) const
+    {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+    int m_result = SQLITE_OK;
+};
+
+QByteArray idList(const QList<qint64> &ids)
+{
+    QByteArray bytes(ids.size() * qsizetype(sizeof(qint64)), Qt::Uninitialized);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        qToLittleEndian(ids.at(i), bytes.data() + i * sizeof(qint64));
+    return bytes;
+}
+
+std::optional<QList<qint64>> idsFrom(const QByteArray &bytes)
+{
+    if (bytes.size() % qsizetype(sizeof(qint64)) != 0)
+        return std::nullopt;
+    QList<qint64> ids(bytes.size() / qsizetype(sizeof(qint64)));
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        ids[i] = qFromLittleEndian<qint64>(bytes.constData() + i * sizeof(qint64));
+    return ids;
+}
+
+bool exec(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
+SqliteSettingsStore::SqliteSettingsStore(const QString &filePath)
+{
+    open(filePath);
+}
+
+SqliteSettingsStore::~SqliteSettingsStore()
+{
+    sqlite3_close(m_db);
+}
+
+QString SqliteSettingsStore::defaultFilePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/settings.sqlite");
+}
+
+void SqliteSettingsStore::open(const QString &filePath)
+{
+    const QByteArray path = QFile::encodeName(filePath);
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    // WAL: a commit is one append to the log, and a reader after a crash sees the last whole
+    // commit. NORMAL syncs the log only at checkpoints: a commit that has returned is in the
+    // operating system's hands and survives the app, though not necessarily a power cut.
+    const bool ready = exec(m_db, "PRAGMA page_size = 16384")
+            && exec(m_db, "PRAGMA journal_mode = WAL")
+            && exec(m_db, "PRAGMA synchronous = NORMAL")
+            && exec(m_db, "CREATE TABLE IF NOT EXISTS settings ("
+                          " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")
+            && exec(m_db, "CREATE TABLE IF NOT EXISTS parts ("
+                          " id INTEGER PRIMARY KEY, key TEXT NOT NULL, bytes BLOB NOT NULL)")
+            && exec(m_db, "CREATE INDEX IF NOT EXISTS parts_by_key ON parts (key)")
+            && load();
+    if (!ready) {
+        m_values.clear();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool SqliteSettingsStore::load()
+{
+    Statement rows(m_db, "SELECT key, type, value FROM settings");
+    Statement partRow(m_db, "SELECT bytes FROM parts WHERE id = ?1 AND key = ?2");
+    if (!rows.isValid() || !partRow.isValid())
+        return false;
+    while (rows.next()) {
+        const QString key = rows.text(0);
+        switch (StoredType(rows.integer(1))) {
+        case StoredType::String:
+            m_values.insert(key, rows.text(2));
+            break;
+        case StoredType::Boolean:
+            m_values.insert(key, rows.integer(2) != 0);
+            break;
+        case StoredType::Number:
+            m_values.insert(key, rows.real(2));
+            break;
+        case StoredType::Data:
+            m_values.insert(key, rows.blob(2));
+            break;
+        case StoredType::Parts: {
+            const auto ids = idsFrom(rows.blob(2));
+            if (!ids)
+                break;
+            Parts parts;
+            parts.reserve(ids->size());
+            for (qint64 id : *ids) {
+                partRow.bind(1, id);
+                partRow.bind(2, key);
+                if (!partRow.next())
+                    break;
+                parts.append(Part { id, partRow.blob(0) });
+                partRow.reset();
+            }
+            partRow.reset();
+            // A list whose rows are not all there is not a value the store ever held.
+            if (parts.size() == ids->size())
+                m_values.insert(key, parts);
+            break;
+        }
+        }
+    }
+    return !rows.failed();
+}
+
+template<typename T>
+std::optional<T> SqliteSettingsStore::typed(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    if (const T *value = std::get_if<T>(&*it))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<QString> SqliteSettingsStore::string(const QString &key) const
+{
+    return typed<QString>(key);
+}
+
+std::optional<bool> SqliteSettingsStore::boolean(const QString &key) const
+{
+    return typed<bool>(key);
+}
+
+double SqliteSettingsStore::number(const QString &key) const
+{
+    return typed<double>(key).value_or(0.0);
+}
+
+std::optional<QByteArray> SqliteSettingsStore::data(const QString &key) const
+{
+    if (auto parts = dataParts(key))
+        return parts->join();
+    return std::nullopt;
+}
+
+std::optional<QByteArrayList> SqliteSettingsStore::dataParts(const QString &key) const
+{
+    if (auto buffer = typed<QByteArray>(key))
+        return QByteArrayList { *buffer };
+    const auto parts = typed<Parts>(key);
+    if (!parts)
+        return std::nullopt;
+    QByteArrayList buffers;
+    buffers.reserve(parts->size());
+    for (const Part &part : *parts)
+        buffers.append(part.bytes);
+    return buffers;
+}
+
+bool SqliteSettingsStore::contains(const QString &key) const
+{
+    return m_values.contains(key);
+}
+
+void SqliteSettingsStore::setString(const QString &key, const QString &value)
+{
+    setValue(key, value);
+}
+
+void SqliteSettingsStore::setBoolean(const QString &key, bool value)
+{
+    setValue(key, value);
+}
+
+void SqliteSettingsStore::setNumber(const QString &key, double value)
+{
+    setValue(key, value);
+}
+
+void SqliteSettingsStore::setData(const QString &key, const QByteArray &value)
+{
+    setValue(key, value);
+}
+
+void SqliteSettingsStore::setValue(const QString &key, Value value)
+{
+    // Readers get the new value even if the file cannot take it; the next write tries again.
+    if (m_db)
+        writeValue(key, value);
+    m_values.insert(key, std::move(value));
+}
+
+void SqliteSettingsStore::remove(const QString &key)
+{
+    m_values.remove(key);
+    if (!m_db)
+        return;
+    transaction([&] {
+        Statement row(m_db, "DELETE FROM settings WHERE key = ?1");
+        Statement parts(m_db, "DELETE FROM parts WHERE key = ?1");
+        row.bind(1, key);
+        parts.bind(1, key);
+        return row.run() && parts.run();
+    });
+}
+
+bool SqliteSettingsStore::writeValue(const QString &key, const Value &value)
+{
+    return transaction([&] {
+        Statement parts(m_db, "DELETE FROM parts WHERE key = ?1");
+        Statement row(m_db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)");
+        parts.bind(1, key);
+        row.bind(1, key);
+        if (const auto *text = std::get_if<QString>(&value)) {
+            row.bind(2, qint64(StoredType::String));
+            row.bind(3, *text);
+        } else if (const auto *flag = std::get_if<bool>(&value)) {
+            row.bind(2, qint64(StoredType::Boolean));
+            row.bind(3, qint64(*flag ? 1 : 0));
+        } else if (const auto *number = std::get_if<double>(&value)) {
+            row.bind(2, qint64(StoredType::Number));
+            row.bind(3, *number);
+        } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
+            row.bind(2, qint64(StoredType::Data));
+            row.bind(3, *bytes);
+        }
+        return parts.run() && row.run();
+    });
+}
+
+void SqliteSettingsStore::setDataParts(const QString &key, const QByteArrayList &buffers)
+{
+    // Match the new parts against those stored under the key: large ones by buffer, small
+    // ones by content. Only the rest gets new rows.
+    // A buffer this store still holds cannot have changed, so the same data and size are the
+    // same bytes.
+    using Buffer = std::pair<const char *, qsizetype>;
+    QHash<Buffer, qint64> byBuffer;
+    QHash<QByteArray, qint64> byContent;
+    const auto old = m_values.constFind(key);
+    if (old != m_values.constEnd() && std::holds_alternative<Parts>(*old)) {
+        for (const Part &part : std::get<Parts>(*old)) {
+            if (part.id == 0)
+                continue;
+            if (part.bytes.size() <= smallPart)
+                byContent.insert(part.bytes, part.id);
+            else
+                byBuffer.insert(Buffer { part.bytes.constData(), part.bytes.size() }, part.id);
+        }
+    }
+    Parts parts;
+    parts.reserve(buffers.size());
+    for (const QByteArray &bytes : buffers) {
+        const qint64 id = bytes.size() <= smallPart ? byContent.value(bytes)
+                                                    : byBuffer.value(Buffer { bytes.constData(), bytes.size() });
+        parts.append(Part { id, bytes });
+    }
+    if (m_db)
+        writeParts(key, parts);
+    m_values.insert(key, std::move(parts));
+}
+
+bool SqliteSettingsStore::writeParts(const QString &key, Parts &parts)
+{
+    QList<qint64> inserted;
+    const bool ok = transaction([&] {
+        Statement stored(m_db, "SELECT id FROM parts WHERE key = ?1");
+        Statement insert(m_db, "INSERT INTO parts (key, bytes) VALUES (?1, ?2)");
+        Statement drop(m_db, "DELETE FROM parts WHERE id = ?1");
+        Statement row(m_db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)");
+        if (!stored.isValid() || !insert.isValid() || !drop.isValid() || !row.isValid())
+            return false;
+
+        // What the file holds decides what goes, not what this store believes it holds.
+        QSet<qint64> inFile;
+        stored.bind(1, key);
+        while (stored.next())
+            inFile.insert(stored.integer(0));
+        if (stored.failed())
+            return false;
+
+        QHash<QByteArray, qint64> newSmall;
+        QList<qint64> ids;
+        ids.reserve(parts.size());
+        for (Part &part : parts) {
+            if (part.id != 0 && !inFile.contains(part.id))
+                part.id = 0; // not in the file after all
+            if (part.id == 0 && part.bytes.size() <= smallPart)
+                part.id = newSmall.value(part.bytes);
+            if (part.id == 0) {
+                insert.bind(1, key);
+                insert.bind(2, part.bytes);
+                if (!insert.run())
+                    return false;
+                insert.reset();
+                part.id = sqlite3_last_insert_rowid(m_db);
+                inserted.append(part.id);
+                if (part.bytes.size() <= smallPart)
+                    newSmall.insert(part.bytes, part.id);
+            }
+            ids.append(part.id);
+        }
+        QSet<qint64> unused = inFile;
+        for (qint64 id : std::as_const(ids))
+            unused.remove(id);
+        for (qint64 id : std::as_const(unused)) {
+            drop.bind(1, id);
+            if (!drop.run())
+                return false;
+            drop.reset();
+        }
+        const QByteArray list = idList(ids);
+        row.bind(1, key);
+        row.bind(2, qint64(StoredType::Parts));
+        row.bind(3, list);
+        return row.run();
+    });
+    if (!ok) {
+        // Rows made inside the failed transaction are gone again.
+        for (Part &part : parts) {
+            if (inserted.contains(part.id))
+                part.id = 0;
+        }
+    }
+    return ok;
+}
+
+bool SqliteSettingsStore::transaction(const std::function<bool()> &work)
+{
+    if (!exec(m_db, "BEGIN IMMEDIATE"))
+        return false;
+    if (work() && exec(m_db, "COMMIT"))
+        return true;
+    exec(m_db, "ROLLBACK");
+    return false;
+}

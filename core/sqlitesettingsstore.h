@@ -1,0 +1,71 @@
+#pragma once
+
+#include "settingsstore.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <variant>
+
+struct sqlite3;
+
+// The settings store kept in one SQLite database file. Every value is held in memory as well,
+// so reads never touch the file; every write is committed before it returns, in one transaction,
+// so that after a crash of the app the file holds either the old or the new value.
+class SqliteSettingsStore : public SettingsStore
+{
+public:
+    // Opens or creates the database at filePath. When the file cannot be opened or read the
+    // store keeps values for this run only and leaves the file as it found it.
+    explicit SqliteSettingsStore(const QString &filePath);
+    ~SqliteSettingsStore() override;
+    SqliteSettingsStore(const SqliteSettingsStore &) = delete;
+    SqliteSettingsStore &operator=(const SqliteSettingsStore &) = delete;
+
+    // The file in the app-data location the app keeps its settings in; its folder is created.
+    [[nodiscard]] static QString defaultFilePath();
+
+    // False when the file could not be opened, so values last only as long as the store.
+    [[nodiscard]] bool isPersistent() const { return m_db != nullptr; }
+
+    [[nodiscard]] std::optional<QString> string(const QString &key) const override;
+    [[nodiscard]] std::optional<bool> boolean(const QString &key) const override;
+    [[nodiscard]] double number(const QString &key) const override;
+    [[nodiscard]] std::optional<QByteArray> data(const QString &key) const override;
+    [[nodiscard]] bool contains(const QString &key) const override;
+
+    void setString(const QString &key, const QString &value) override;
+    void setBoolean(const QString &key, bool value) override;
+    void setNumber(const QString &key, double value) override;
+    void setData(const QString &key, const QByteArray &value) override;
+    void remove(const QString &key) override;
+
+    // Parts are kept as rows of their own; a call writes only the parts that were not stored
+    // under the key before, so a long list with one change writes one row.
+    void setDataParts(const QString &key, const QByteArrayList &parts) override;
+    [[nodiscard]] std::optional<QByteArrayList> dataParts(const QString &key) const override;
+
+private:
+    // One stored part; id 0 while it has no row.
+    struct Part
+    {
+        qint64 id = 0;
+        QByteArray bytes;
+    };
+    using Parts = QList<Part>;
+    using Value = std::variant<QString, bool, double, QByteArray, Parts>;
+
+    void open(const QString &filePath);
+    bool load();
+    void setValue(const QString &key, Value value);
+    bool writeValue(const QString &key, const Value &value);
+    bool writeParts(const QString &key, Parts &parts);
+    bool transaction(const std::function<bool()> &work);
+
+    template<typename T>
+    [[nodiscard]] std::optional<T> typed(const QString &key) const;
+
+    sqlite3 *m_db = nullptr;
+    QHash<QString, Value> m_values;
+};

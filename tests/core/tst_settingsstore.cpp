@@ -1,0 +1,305 @@
+#include "memorysettingsstore.h"
+#include "sqlitesettingsstore.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using StoreFactory = std::function<std::unique_ptr<SettingsStore>(const QString &filePath)>;
+
+// The rows of the parts table for a key, as id and bytes, read straight from the file.
+QList<std::pair<qint64, QByteArray>> partRows(const QString &filePath)
+{
+    QList<std::pair<qint64, QByteArray>> rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT id, bytes FROM parts ORDER BY id", -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            rows.append({ sqlite3_column_int64(statement, 0),
+                          QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, 1)),
+                                     sqlite3_column_bytes(statement, 1)) });
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The round a value written by the settings writer belongs to; -1 when its bytes mix rounds.
+int roundOf(const QByteArray &value)
+{
+    const qsizetype colon = value.indexOf(':');
+    bool ok = false;
+    const int round = value.left(colon).toInt(&ok);
+    if (colon < 0 || !ok)
+        return -1;
+    const char fill = char('a' + round % 26);
+    for (qsizetype i = colon + 1; i < value.size(); ++i) {
+        if (value.at(i) != fill)
+            return -1;
+    }
+    return round;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StoreFactory)
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString newFile() { return m_dir.filePath(QStringLiteral("settings%1.sqlite").arg(++m_files)); }
+
+    static void addStores()
+    {
+        QTest::addColumn<StoreFactory>("makeStore");
+        QTest::addColumn<bool>("persistent");
+        QTest::newRow("memory") << StoreFactory([](const QString &) { return std::make_unique<MemorySettingsStore>(); })
+                                << false;
+        QTest::newRow("sqlite") << StoreFactory([](const QString &path) { return std::make_unique<SqliteSettingsStore>(path); })
+                                << true;
+    }
+
+private Q_SLOTS:
+    void valuesRoundTrip_data() { addStores(); }
+
+    // Each type reads back as itself and as nothing else; the SQLite store also after a reopen.
+    void valuesRoundTrip()
+    {
+        QFETCH(StoreFactory, makeStore);
+        QFETCH(bool, persistent);
+        const QString path = newFile();
+        const QString key = QStringLiteral("clé'); DROP TABLE settings; --");
+        const QByteArray bytes("\0\x01\xff binary", 10);
+
+        auto check = [&](const SettingsStore &store) {
+            QCOMPARE(store.string("appLanguage"), QStringLiteral("中文 Kié-Ntem"));
+            QCOMPARE(store.boolean("voiceEnabled"), false);
+            QCOMPARE(store.number("voiceRate"), 0.3125);
+            QCOMPARE(store.data(key), bytes);
+            QCOMPARE(store.string("empty"), QString(""));
+            QCOMPARE(store.data("emptyData"), QByteArray());
+
+            // Another type than the one asked for counts as missing.
+            QCOMPARE(store.boolean("appLanguage"), std::nullopt);
+            QCOMPARE(store.string("voiceEnabled"), std::nullopt);
+            QCOMPARE(store.number("voiceEnabled"), 0.0);
+            QCOMPARE(store.number("appLanguage"), 0.0);
+            QCOMPARE(store.data("appLanguage"), std::nullopt);
+            QCOMPARE(store.string(key), std::nullopt);
+            QCOMPARE(store.number("missing"), 0.0);
+            QCOMPARE(store.string("missing"), std::nullopt);
+            QVERIFY(store.contains("voiceRate"));
+            QVERIFY(!store.contains("missing"));
+            QVERIFY(!store.contains("removed"));
+        };
+
+        auto store = makeStore(path);
+        store->setString("appLanguage", QStringLiteral("es"));
+        store->setString("appLanguage", QStringLiteral("中文 Kié-Ntem"));
+        store->setBoolean("voiceEnabled", false);
+        store->setNumber("voiceRate", 0.3125);
+        store->setData(key, bytes);
+        store->setString("empty", QString(""));
+        store->setData("emptyData", QByteArray());
+        store->setNumber("removed", 1);
+        store->remove("removed");
+        check(*store);
+        if (!persistent)
+            return;
+        store.reset();
+        check(*makeStore(path));
+    }
+
+    void typeChangesReplaceTheValue_data() { addStores(); }
+
+    void typeChangesReplaceTheValue()
+    {
+        QFETCH(StoreFactory, makeStore);
+        QFETCH(bool, persistent);
+        const QString path = newFile();
+        {
+            auto store = makeStore(path);
+            store->setDataParts("list", { "[", "1", "]" });
+            store->setString("list", "now text");
+            store->setString("flag", "text");
+            store->setBoolean("flag", true);
+            QCOMPARE(store->data("list"), std::nullopt);
+            QCOMPARE(store->string("flag"), std::nullopt);
+            if (!persistent)
+                return;
+        }
+        SqliteSettingsStore reopened(path);
+        QCOMPARE(reopened.string("list"), QStringLiteral("now text"));
+        QCOMPARE(reopened.boolean("flag"), true);
+        QVERIFY(partRows(path).isEmpty());
+    }
+
+    void partsReadBackJoined_data() { addStores(); }
+
+    void partsReadBackJoined()
+    {
+        QFETCH(StoreFactory, makeStore);
+        QFETCH(bool, persistent);
+        const QString path = newFile();
+        const QByteArrayList parts { "[", QByteArray(5000, 'x'), ",", QByteArray(5000, 'y'), ",", "{}", "]" };
+        {
+            auto store = makeStore(path);
+            store->setDataParts("history", parts);
+            QCOMPARE(store->data("history"), parts.join());
+            if (persistent)
+                QCOMPARE(store->dataParts("history"), parts);
+            store->setData("plain", "abc");
+            QCOMPARE(store->dataParts("plain"), QByteArrayList { "abc" });
+            if (!persistent)
+                return;
+        }
+        SqliteSettingsStore reopened(path);
+        QCOMPARE(reopened.dataParts("history"), parts);
+    }
+
+    // A new list that shares most of its parts with the stored one writes only what is new and
+    // leaves no row behind that the list no longer uses.
+    void unchangedPartsAreNotRewritten()
+    {
+        const QString path = newFile();
+        const QByteArray a(4000, 'a'), b(4000, 'b'), c(4000, 'c');
+        SqliteSettingsStore store(path);
+        store.setDataParts("history", { "[", a, ",", b, "]" });
+        const auto before = partRows(path);
+        QCOMPARE(before.size(), 5);
+
+        store.setDataParts("history", { "[", c, ",", a, ",", b, "]" });
+        const auto after = partRows(path);
+        QCOMPARE(after.size(), 6);
+        for (const auto &row : before)
+            QVERIFY(after.contains(row));
+
+        store.setDataParts("history", { "[", c, "]" });
+        QCOMPARE(partRows(path).size(), 3);
+        QCOMPARE(store.data("history"), "[" + c + "]");
+        store.remove("history");
+        QVERIFY(partRows(path).isEmpty());
+
+        SqliteSettingsStore reopened(path);
+        QVERIFY(!reopened.contains("history"));
+    }
+
+    // Equal bytes in another buffer are stored again rather than compared: the result is the
+    // same list either way.
+    void equalPartsInNewBuffers()
+    {
+        const QString path = newFile();
+        SqliteSettingsStore store(path);
+        store.setDataParts("chat", { "[", QByteArray(100, 'm'), "]" });
+        store.setDataParts("chat", { "[", QByteArray(100, 'm'), ",", QByteArray(100, 'n'), "]" });
+        QCOMPARE(store.data("chat"), "[" + QByteArray(100, 'm') + "," + QByteArray(100, 'n') + "]");
+        SqliteSettingsStore reopened(path);
+        QCOMPARE(reopened.data("chat"), store.data("chat"));
+        QCOMPARE(partRows(path).size(), 5);
+    }
+
+    void unreadableFileIsLeftAlone()
+    {
+        const QString path = newFile();
+        const QByteArray garbage = QByteArray("not a database, but the farmer's file ").repeated(300);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        {
+            SqliteSettingsStore store(path);
+            QVERIFY(!store.isPersistent());
+            QVERIFY(!store.contains("appLanguage"));
+            store.setString("appLanguage", "fr");
+            QCOMPARE(store.string("appLanguage"), QStringLiteral("fr"));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+
+    void defaultFileIsInAppData()
+    {
+        const QString path = SqliteSettingsStore::defaultFilePath();
+        QVERIFY(path.endsWith(QStringLiteral("/settings.sqlite")));
+        SqliteSettingsStore store(path);
+        QVERIFY(store.isPersistent());
+    }
+
+    // A writer killed at many points in its work leaves every value whole: the round it had
+    // announced as saved, or the one after, never a mix. A round takes some tens of
+    // milliseconds; the delays spread the kills over it.
+    void killedWriterLeavesWholeValues_data()
+    {
+        QTest::addColumn<int>("delay");
+        for (int delay = 0; delay < 40; delay += 2)
+            QTest::addRow("%d ms into a round", delay) << delay;
+    }
+
+    void killedWriterLeavesWholeValues()
+    {
+        QFETCH(int, delay);
+        const QString path = newFile();
+
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        int announced = 0;
+        bool killing = false;
+        QObject::connect(&writer, &QProcess::readyReadStandardOutput, &writer, [&] {
+            while (writer.canReadLine())
+                announced = writer.readLine().trimmed().toInt();
+            if (announced >= 2 && !killing) {
+                killing = true;
+                QTimer::singleShot(delay, &writer, [&] { writer.kill(); });
+            }
+        });
+        QSignalSpy finished(&writer, &QProcess::finished);
+        writer.start(QStringLiteral(SETTINGS_WRITER), { path });
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(finished.wait(60000));
+        while (writer.canReadLine())
+            announced = writer.readLine().trimmed().toInt();
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        SqliteSettingsStore store(path);
+        QVERIFY(store.isPersistent());
+        const auto text = store.string("text");
+        const auto blob = store.data("blob");
+        const auto list = store.dataParts("list");
+        QVERIFY(text && blob && list);
+        QCOMPARE(list->size(), 41);
+        QList<int> rounds { roundOf(text->toLatin1()), roundOf(*blob) };
+        for (qsizetype i = 1; i < list->size() - 1; i += 2)
+            rounds.append(roundOf(list->at(i)));
+        for (int round : rounds) {
+            QVERIFY2(round == announced || round == announced + 1,
+                     qPrintable(QStringLiteral("round %1 after %2 was announced").arg(round).arg(announced)));
+        }
+        const QList<int> listRounds = rounds.mid(2);
+        QCOMPARE(listRounds.count(listRounds.first()), listRounds.size());
+        QCOMPARE(list->first(), "[");
+        QCOMPARE(list->last(), "]");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
