@@ -9,6 +9,7 @@
 #include "photo.h"
 #include "records.h"
 #include "settingsstore.h"
+#include "weatherprovider.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -27,13 +28,6 @@ struct AssistantReply
     QStringList suggestedQuestions;
 };
 
-// Current conditions at a place: temperature at 2 m in degrees Celsius and the WMO weather code.
-struct CurrentWeather
-{
-    double temp = 0;
-    int code = 0;
-};
-
 // The store that keeps "deviceID". Must be set before the first diagnose or ask; not owned.
 void setSettingsStore(SettingsStore *store);
 // An empty factory restores applicationNetworkAccessManager.
@@ -50,6 +44,7 @@ QCoro::Task<AssistantReply> ask(QString question, QString province, QString lang
                                 std::optional<Diagnosis> diagnosis, QList<ChatMessage> history);
 // The text in the language lang, or the text itself whenever that cannot be had; never throws.
 QCoro::Task<QString> translate(QString text, QString lang);
+// Current temperature and weather code at a coordinate, from the weather service.
 QCoro::Task<CurrentWeather> weather(double lat, double lon);
 
 } // namespace BrotelaAPI

@@ -1,3 +1,4 @@
+#include "apiweatherprovider.h"
 #include "clientfixture.h"
 
 #include <QBuffer>
@@ -468,6 +469,20 @@ private slots:
             QVERIFY(outcome.errorAs<DecodingError>());
             QVERIFY(!outcome.errorAs<APIError>());
         }
+    }
+
+    void weatherProviderAsksTheWeatherService()
+    {
+        m_fixture->server.setReply({ 200, R"({"current":{"temperature_2m":26.5,"weather_code":61}})" });
+        APIWeatherProvider provider;
+        WeatherProvider &asCoreSeesIt = provider;
+
+        const auto outcome = run(asCoreSeesIt.weather(-1.42, 5.62));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->temp, 26.5);
+        QCOMPARE(outcome.value->code, 61);
+        QVERIFY(m_fixture->server.requests().first().target.startsWith("/v1/forecast?latitude=-1.42&longitude=5.62&"));
     }
 
     void deviceIDIsSharedByConcurrentFirstRequests()
