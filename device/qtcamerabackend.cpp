@@ -1,0 +1,192 @@
+#include "qtcamerabackend.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMediaDevices>
+#include <QTimer>
+
+namespace {
+
+CameraDevice deviceOf(const QCameraDevice &camera)
+{
+    return CameraDevice{camera.id(), camera.description()};
+}
+
+} // namespace
+
+QtCameraBackend::~QtCameraBackend()
+{
+    if (m_camera)
+        m_camera->stop();
+}
+
+std::optional<CameraDevice> QtCameraBackend::backWideAngleCamera()
+{
+    // Qt does not tell lens types apart; a camera on the back is taken as the wide-angle one.
+    for (const QCameraDevice &camera : QMediaDevices::videoInputs()) {
+        if (camera.position() == QCameraDevice::BackFace)
+            return deviceOf(camera);
+    }
+    return std::nullopt;
+}
+
+std::optional<CameraDevice> QtCameraBackend::defaultCamera()
+{
+    const QCameraDevice camera = QMediaDevices::defaultVideoInput();
+    if (camera.isNull())
+        return std::nullopt;
+    return deviceOf(camera);
+}
+
+void QtCameraBackend::ensureSession()
+{
+    if (m_session)
+        return;
+    m_session = new QMediaCaptureSession(this);
+    m_imageCapture = new QImageCapture(this);
+    m_videoSink = new QVideoSink(this);
+    m_session->setVideoSink(m_videoSink);
+    connect(m_videoSink, &QVideoSink::videoFrameChanged, this, &CameraBackend::videoFrameChanged, Qt::DirectConnection);
+
+    connect(m_imageCapture, &QImageCapture::imageCaptured, this, [this](int id, const QImage &image) {
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "JPEG", 95))
+            encoded.clear();
+        answer(id, encoded);
+    });
+    connect(m_imageCapture, &QImageCapture::errorOccurred, this,
+            [this](int id, QImageCapture::Error, const QString &) { answer(id, {}); });
+}
+
+void QtCameraBackend::beginConfiguration()
+{
+    ensureSession();
+    m_imageCapture->setQuality(QImageCapture::VeryHighQuality);
+}
+
+bool QtCameraBackend::makeInput(const CameraDevice &camera)
+{
+    for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
+        if (device.id() != camera.id)
+            continue;
+        delete m_input;
+        m_input = new QCamera(device, this);
+        if (m_input->error() == QCamera::NoError)
+            return true;
+        delete m_input;
+        m_input = nullptr;
+        return false;
+    }
+    return false;
+}
+
+bool QtCameraBackend::canAddInput() const
+{
+    return m_input && !m_camera;
+}
+
+bool QtCameraBackend::canAddOutput() const
+{
+    return m_session && !m_session->imageCapture();
+}
+
+void QtCameraBackend::addInput()
+{
+    m_camera = std::exchange(m_input, nullptr);
+    m_session->setCamera(m_camera);
+}
+
+void QtCameraBackend::addOutput()
+{
+    m_session->setImageCapture(m_imageCapture);
+}
+
+bool QtCameraBackend::isRunning() const
+{
+    return m_camera && m_camera->isActive();
+}
+
+bool QtCameraBackend::startRunning()
+{
+    if (!m_camera)
+        return false;
+    m_camera->start();
+    return m_camera->isActive() && m_camera->error() == QCamera::NoError;
+}
+
+void QtCameraBackend::stopRunning()
+{
+    if (m_camera)
+        m_camera->stop();
+}
+
+bool QtCameraBackend::hasTorch() const
+{
+    return m_camera && m_camera->isTorchModeSupported(QCamera::TorchOn);
+}
+
+bool QtCameraBackend::isFocusPointSupported() const
+{
+    return m_camera && m_camera->supportedFeatures().testFlag(QCamera::Feature::CustomFocusPoint)
+        && m_camera->isFocusModeSupported(QCamera::FocusModeAuto);
+}
+
+bool QtCameraBackend::isExposurePointSupported() const
+{
+    // Qt Multimedia meters the whole picture; it has no exposure point to set.
+    return false;
+}
+
+void QtCameraBackend::setTorch(bool on)
+{
+    if (m_camera)
+        m_camera->setTorchMode(on ? QCamera::TorchOn : QCamera::TorchOff);
+}
+
+void QtCameraBackend::focusOnce(QPointF point)
+{
+    if (!m_camera)
+        return;
+    m_camera->setCustomFocusPoint(point);
+    m_camera->setFocusMode(QCamera::FocusModeAuto);
+}
+
+void QtCameraBackend::exposeOnce(QPointF)
+{
+}
+
+void QtCameraBackend::capturePhoto(bool flash)
+{
+    Request request;
+    if (m_camera && m_imageCapture && m_imageCapture->isReadyForCapture()) {
+        const QCamera::FlashMode mode = flash ? QCamera::FlashOn : QCamera::FlashOff;
+        if (m_camera->isFlashModeSupported(mode))
+            m_camera->setFlashMode(mode);
+        request.id = m_imageCapture->capture();
+    }
+    // A refused request still waits its turn behind the photos already being taken: the model
+    // hands each answer to whichever completion is waiting when it arrives.
+    request.answered = request.id == -1;
+    m_requests.append(request);
+    QTimer::singleShot(0, this, &QtCameraBackend::flushAnswers);
+}
+
+void QtCameraBackend::answer(int id, const QByteArray &encoded)
+{
+    for (Request &request : m_requests) {
+        if (request.id == id && !request.answered) {
+            request.answered = true;
+            request.encoded = encoded;
+            break;
+        }
+    }
+    flushAnswers();
+}
+
+void QtCameraBackend::flushAnswers()
+{
+    while (!m_requests.isEmpty() && m_requests.first().answered)
+        emit photoTaken(m_requests.takeFirst().encoded);
+}
