@@ -61,13 +61,18 @@ void RequestGuard::inspect()
 
 void RequestGuard::follow(QByteArrayView data)
 {
+    // Set once a request ends inside this chunk: the HTTP server, reading the chunk after us,
+    // still has to answer it before a refusal of a later request may take the connection.
+    bool requestEnded = false;
     while (!data.isEmpty() && m_phase != Phase::rejected) {
         if (m_phase == Phase::body) {
             const qint64 taken = qMin<qint64>(m_bodyLeft, data.size());
             m_bodyLeft -= taken;
             data = data.sliced(taken);
-            if (m_bodyLeft == 0)
+            if (m_bodyLeft == 0) {
                 m_phase = Phase::head;
+                requestEnded = true;
+            }
             continue;
         }
         if (m_head.isEmpty()) {
@@ -81,19 +86,31 @@ void RequestGuard::follow(QByteArrayView data)
         const qsizetype room = maxHeaderBytes + 4 - before;
         m_head.append(data.first(qMin<qsizetype>(room, data.size())));
         const qsizetype end = endOfHead(m_head, qMax<qsizetype>(0, before - 3));
+        std::optional<Refusal> refusal;
         if (end < 0) {
-            if (m_head.size() > maxHeaderBytes)
-                reject(431, "Request Header Fields Too Large",
-                       QStringLiteral("Las cabeceras de la petición son demasiado largas."));
+            if (m_head.size() <= maxHeaderBytes)
+                return;
+            refusal = Refusal { 431, "Request Header Fields Too Large",
+                                QStringLiteral("Las cabeceras de la petición son demasiado largas.") };
+        } else {
+            data = data.sliced(end - before);
+            refusal = judge(QByteArrayView(m_head).first(end));
+            m_head.clear();
+        }
+        if (refusal) {
+            m_phase = Phase::rejected;
+            if (requestEnded)
+                QMetaObject::invokeMethod(this, [this, r = *refusal] { reject(r); }, Qt::QueuedConnection);
+            else
+                reject(*refusal);
             return;
         }
-        data = data.sliced(end - before);
-        judge(QByteArrayView(m_head).first(end));
-        m_head.clear();
+        if (m_phase == Phase::head)
+            requestEnded = true;
     }
 }
 
-void RequestGuard::judge(QByteArrayView head)
+std::optional<RequestGuard::Refusal> RequestGuard::judge(QByteArrayView head)
 {
     qint64 length = 0;
     bool lengthSeen = false;
@@ -106,9 +123,8 @@ void RequestGuard::judge(QByteArrayView head)
         const QByteArray name = line.first(colon).trimmed().toLower();
         const QByteArray value = line.sliced(colon + 1).trimmed();
         if (name == "transfer-encoding") {
-            reject(411, "Length Required",
-                   QStringLiteral("La petición debe indicar su tamaño con Content-Length."));
-            return;
+            return Refusal { 411, "Length Required",
+                             QStringLiteral("La petición debe indicar su tamaño con Content-Length.") };
         }
         if (name != "content-length")
             continue;
@@ -117,27 +133,27 @@ void RequestGuard::judge(QByteArrayView head)
             ok = ok && c >= '0' && c <= '9';
         const qint64 parsed = ok ? value.toLongLong(&ok) : -1;
         if (!ok || (lengthSeen && parsed != length)) {
-            reject(400, "Bad Request",
-                   QStringLiteral("La cabecera Content-Length de la petición no es válida."));
-            return;
+            return Refusal { 400, "Bad Request",
+                             QStringLiteral("La cabecera Content-Length de la petición no es válida.") };
         }
         length = parsed;
         lengthSeen = true;
     }
     if (length > m_bodyLimit) {
         m_drainLeft = qMin(length, maxDrainBytes);
-        reject(413, "Payload Too Large",
-               QStringLiteral("El envío es demasiado grande: el máximo es de %1 MB.")
-                       .arg(m_bodyLimit / (1024 * 1024)));
-        return;
+        return Refusal { 413, "Payload Too Large",
+                         QStringLiteral("El envío es demasiado grande: el máximo es de %1 MB.")
+                                 .arg(m_bodyLimit / (1024 * 1024)) };
     }
     m_bodyLeft = length;
     m_phase = length > 0 ? Phase::body : Phase::head;
+    return std::nullopt;
 }
 
-void RequestGuard::reject(int status, QByteArrayView reason, const QString &message)
+void RequestGuard::reject(const Refusal &refusal)
 {
     m_phase = Phase::rejected;
+    m_answered = true;
     // From here on the HTTP server must not see another byte of this connection, and what it
     // has read so far is dropped with its read transaction.
     if (m_reader)
@@ -145,9 +161,9 @@ void RequestGuard::reject(int status, QByteArrayView reason, const QString &mess
     if (m_socket->isTransactionStarted())
         m_socket->commitTransaction();
 
-    const QByteArray body = QJsonDocument(QJsonObject { { "success", false }, { "error", message } })
+    const QByteArray body = QJsonDocument(QJsonObject { { "success", false }, { "error", refusal.message } })
                                     .toJson(QJsonDocument::Compact);
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason.toByteArray()
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(refusal.status) + ' ' + refusal.reason
             + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     m_socket->write(answer);
@@ -169,7 +185,7 @@ void RequestGuard::drain()
 
 void RequestGuard::closeWhenDone()
 {
-    if (m_phase == Phase::rejected && m_drainLeft <= 0 && m_socket->bytesToWrite() == 0
+    if (m_answered && m_drainLeft <= 0 && m_socket->bytesToWrite() == 0
         && m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->disconnectFromHost();
 }

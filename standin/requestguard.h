@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <optional>
+
 class QTcpSocket;
 
 // TCP server whose connections are watched by a RequestGuard before the HTTP server reads them.
@@ -36,10 +38,17 @@ public:
     static constexpr qsizetype maxHeaderBytes = 64 * 1024;
 
 private:
+    struct Refusal
+    {
+        int status;
+        QByteArray reason;
+        QString message;
+    };
+
     void inspect();
     void follow(QByteArrayView data);
-    void judge(QByteArrayView head);
-    void reject(int status, QByteArrayView reason, const QString &message);
+    [[nodiscard]] std::optional<Refusal> judge(QByteArrayView head);
+    void reject(const Refusal &refusal);
     void drain();
     void closeWhenDone();
 
@@ -52,5 +61,6 @@ private:
     QByteArray m_head;
     qint64 m_bodyLeft = 0;
     qint64 m_drainLeft = 0;
+    bool m_answered = false;
     QTimer m_linger;
 };
