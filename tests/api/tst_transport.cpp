@@ -1,5 +1,6 @@
 #include "clientfixture.h"
 
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSslCertificate>
@@ -7,6 +8,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -46,45 +48,54 @@ private slots:
     void transferFailure_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<bool>("serverListening");
-        QTest::addColumn<int>("error");
-
-        for (const QString &operation : { u"diagnose"_s, u"ask"_s, u"weather"_s }) {
-            QTest::addRow("%s, connection dropped", qPrintable(operation))
-                    << operation << true << int(QNetworkReply::RemoteHostClosedError);
-        }
-        QTest::newRow("ask, connection refused") << u"ask"_s << false << int(QNetworkReply::ConnectionRefusedError);
+        for (const QString &operation : { u"diagnose"_s, u"ask"_s, u"weather"_s })
+            QTest::newRow(qPrintable(operation)) << operation;
     }
 
+    // The server reads the request and closes the connection without a word.
     void transferFailure()
     {
         QFETCH(QString, operation);
-        QFETCH(bool, serverListening);
-        QFETCH(int, error);
         ClientFixture fixture;
         QVERIFY(fixture.listening);
         RawHttpServer::Reply drop;
         drop.dropConnection = true;
         fixture.server.setReply(drop);
-        if (!serverListening) {
-            // A port that was just free and has nobody behind it.
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            QUrl closed = fixture.server.origin();
-            closed.setPort(probe.serverPort());
-            probe.close();
-            fixture.manager.setTarget(closed);
-        }
 
         const auto outcome = run(start(operation));
 
         const auto transfer = outcome.errorAs<TransferError>();
         QVERIFY(transfer);
-        QCOMPARE(int(transfer->error()), error);
+        QCOMPARE(transfer->error(), QNetworkReply::RemoteHostClosedError);
         QVERIFY(!transfer->localizedDescription().isEmpty());
         QVERIFY(!outcome.errorAs<APIError>());
         // Reachable through the common base, as the screens read it.
         QVERIFY(outcome.errorAs<LocalizedError>());
+    }
+
+    // The screens show the description as it stands, so it must come from Qt's own (translated)
+    // texts; the app loads qtbase_es at start, as this test does.
+    void transferErrorSpeaksTheLoadedLanguage()
+    {
+        QTranslator spanish;
+        QVERIFY(spanish.load(QLocale(QLocale::Spanish), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&spanish);
+        const auto uninstall = qScopeGuard([&spanish] { QCoreApplication::removeTranslator(&spanish); });
+        ClientFixture fixture;
+        // A port that was free a moment ago and has nobody behind it.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        QUrl closed = fixture.server.origin();
+        closed.setPort(probe.serverPort());
+        probe.close();
+        fixture.manager.setTarget(closed);
+
+        const auto outcome = run(start(u"ask"_s));
+
+        const auto transfer = outcome.errorAs<TransferError>();
+        QVERIFY(transfer);
+        QCOMPARE(transfer->error(), QNetworkReply::ConnectionRefusedError);
+        QCOMPARE(transfer->localizedDescription(), u"Conexión rechazada"_s);
     }
 
     void untrustedCertificateIsATransferFailure()
