@@ -1,15 +1,77 @@
+// The app entry: builds the services, hands the one AppState to QML and opens the window.
+
+#include "apiweatherprovider.h"
+#include "appstate.h"
+#include "appstateforeign.h"
+#include "desktoppermissions.h"
+#include "geocoder.h"
+#include "locationprovider.h"
+#include "sqlitesettingsstore.h"
+#include "textstyle.h"
+
+#include <QFont>
 #include <QGuiApplication>
-#include <QQuickWindow>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QTranslator>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
+
+// BrotelaApp: owns the state and the services for the whole run; the state is made once,
+// before the first view, and never again.
+class BrotelaApp
+{
+public:
+    BrotelaApp()
+        : m_store(SqliteSettingsStore::defaultFilePath())
+        , m_state(&m_store)
+        , m_permissions(m_store)
+        , m_locationProvider(PositioningLocationProvider::createForDesktop())
+    {
+        m_state.setLocationServices(&m_permissions, m_locationProvider.get(),
+                                    [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
+        AppStateForeign::setInstance(&m_state);
+        DesktopPermissionsForeign::setInstance(&m_permissions);
+    }
+
+    void show()
+    {
+        m_engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/AppWindow.qml")));
+    }
+
+    [[nodiscard]] bool shown() const { return !m_engine.rootObjects().isEmpty(); }
+
+private:
+    SqliteSettingsStore m_store;
+    AppState m_state;
+    DesktopPermissions m_permissions;
+    std::unique_ptr<PositioningLocationProvider> m_locationProvider;
+    APIWeatherProvider m_weather;
+    // Last, so the views go before the services they read.
+    QQmlApplicationEngine m_engine;
+};
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brotela"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));
+    QGuiApplication::setFont(TextStyle::font(QStringLiteral("body")));
 
-    QQuickWindow window;
-    window.setTitle(QStringLiteral("Brotela"));
-    window.resize(390, 844);
-    window.show();
+    // The platform's own texts (dialog buttons, transfer errors) in Spanish.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::EquatorialGuinea));
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslations);
+
+    BrotelaApp brotela;
+    brotela.show();
+    if (!brotela.shown())
+        return 1;
     return QGuiApplication::exec();
 }

@@ -1,0 +1,123 @@
+// Renders the app, or any QML of the Brotela module, to a PNG: for reviews and for checking the
+// screens by eye. The app's services are built over an in-memory store, so nothing the real
+// app keeps is touched.
+//
+//   brotela_screenshot --out home.png                        the app as it opens
+//   brotela_screenshot --out first.png --first-start         with the language chooser
+//   brotela_screenshot --out mi.png --tab 2 --reduce-motion  after a tap on "Mi finca"
+//   brotela_screenshot --out logo.png --size 200x200 \
+//       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
+
+#include "accessibility.h"
+#include "appstateforeign.h"
+#include "memorysettingsstore.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders Brotela's QML to a PNG."));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG to write."), QStringLiteral("file"));
+    const QCommandLineOption qml(QStringLiteral("qml"), QStringLiteral("An item to show instead of the app."),
+                                 QStringLiteral("qml"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, default 390x844."),
+                                  QStringLiteral("WxH"), QStringLiteral("390x844"));
+    const QCommandLineOption background(QStringLiteral("background"), QStringLiteral("Window colour."),
+                                        QStringLiteral("colour"), QStringLiteral("black"));
+    const QCommandLineOption firstStart(QStringLiteral("first-start"), QStringLiteral("Start with an empty store."));
+    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Select this tab once shown."), QStringLiteral("n"));
+    const QCommandLineOption assistant(QStringLiteral("assistant"), QStringLiteral("Open the assistant sheet."));
+    const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Stored app language."),
+                                      QStringLiteral("code"), QStringLiteral("es"));
+    const QCommandLineOption reduceMotion(QStringLiteral("reduce-motion"), QStringLiteral("Ask for reduced motion."));
+    const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let animations run."),
+                                  QStringLiteral("ms"), QStringLiteral("1500"));
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait});
+    parser.process(app);
+    if (!parser.isSet(out)) {
+        std::fprintf(stderr, "--out is required\n");
+        return 2;
+    }
+
+    MemorySettingsStore store;
+    if (!parser.isSet(firstStart))
+        store.setString(QStringLiteral("appLanguage"), parser.value(language));
+    AppState state(&store);
+    DesktopPermissions permissions(store);
+    AppStateForeign::setInstance(&state);
+    DesktopPermissionsForeign::setInstance(&permissions);
+
+    QQmlEngine engine;
+    // Importing the module registers its types; only then can the singleton be reached.
+    QQmlComponent importer(&engine);
+    importer.setData("import Brotela\nimport QtQml\nQtObject {}\n", QUrl(QStringLiteral("qrc:/importer.qml")));
+    delete importer.create();
+    const int accessibilityType = qmlTypeId("Brotela", 1, 0, "Accessibility");
+    engine.singletonInstance<Accessibility *>(accessibilityType)->setReduceMotion(parser.isSet(reduceMotion));
+
+    const QStringList dimensions = parser.value(size).split(QLatin1Char('x'));
+    const int width = dimensions.value(0).toInt();
+    const int height = dimensions.value(1).toInt();
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "--size wants WxH\n");
+        return 2;
+    }
+
+    const QString body = parser.isSet(qml) ? parser.value(qml)
+                                           : QStringLiteral("ContentView { anchors.fill: parent }");
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQuick\nimport Brotela\nItem {\n%1\n}\n").arg(body).toUtf8(),
+                      QUrl(QStringLiteral("qrc:/screenshot.qml")));
+    QObject *object = component.create();
+    auto *root = qobject_cast<QQuickItem *>(object);
+    if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+
+    QQuickWindow window;
+    window.setColor(QColor(parser.value(background)));
+    window.resize(width, height);
+    root->setParentItem(window.contentItem());
+    root->setSize(QSizeF(width, height));
+    window.show();
+
+    QObject *contentView = root->findChild<QObject *>(QStringLiteral("contentView"));
+    QObject *rootState = contentView ? contentView->property("model").value<QObject *>() : nullptr;
+    const int waitMs = parser.value(wait).toInt();
+    // Taps come after the first frame, as a farmer's would, so the transitions play.
+    QTimer::singleShot(300, &app, [&] {
+        if (rootState && parser.isSet(tab))
+            rootState->setProperty("tab", parser.value(tab).toInt());
+        if (rootState && parser.isSet(assistant))
+            rootState->setProperty("showAssistant", true);
+    });
+
+    int status = 0;
+    QTimer::singleShot(300 + waitMs, &app, [&] {
+        const QImage image = window.grabWindow();
+        if (image.isNull() || !image.save(parser.value(out))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(out)));
+            status = 1;
+        }
+        app.quit();
+    });
+    app.exec();
+    delete object;
+    return status;
+}
