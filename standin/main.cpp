@@ -51,12 +51,16 @@ int main(int argc, char *argv[])
         return 2;
 
     StandinServer server(misbehaviour);
+    QTextStream out(stdout);
+    QObject::connect(&server, &StandinServer::answered, [&out](const QString &method, const QString &path, int status) {
+        out << method << ' ' << path << ' ' << status << Qt::endl;
+    });
     const quint16 listening = server.listen(quint16(portNumber));
     if (listening == 0) {
         err << "brotela-standin: cannot listen on 127.0.0.1:" << portNumber << Qt::endl;
         return 1;
     }
     // The one line scripts and tests wait for; it carries the port when 0 was asked for.
-    QTextStream(stdout) << "brotela-standin listening on http://127.0.0.1:" << listening << Qt::endl;
+    out << "brotela-standin listening on http://127.0.0.1:" << listening << Qt::endl;
     return app.exec();
 }

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QMetaEnum>
 #include <QTimer>
 
 #include <memory>
@@ -146,10 +147,12 @@ void StandinServer::addRoute(const QString &path, QHttpServerRequest::Method met
 }
 
 void StandinServer::respond(const QString &path, const QHttpServerRequest &request,
-                            QHttpServerResponder &&responder, const Producer &producer) const
+                            QHttpServerResponder &&responder, const Producer &producer)
 {
     const RouteFault fault = m_misbehaviour.faultFor(path);
     QHttpServerResponse response = fault.status ? faultResponse(fault) : producer(request);
+    const char *method = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
+    Q_EMIT answered(QString::fromLatin1(method).toUpper(), path, int(response.statusCode()));
     if (fault.delayMs <= 0) {
         response.write(std::move(responder));
         return;

@@ -22,12 +22,16 @@ public:
 
     static constexpr qint64 bodyLimit = 15 * 1024 * 1024;
 
+Q_SIGNALS:
+    // Each routed request as its answer goes out (held-back answers when their delay starts).
+    void answered(const QString &method, const QString &path, int status);
+
 private:
     using Producer = std::function<QHttpServerResponse(const QHttpServerRequest &)>;
 
     void addRoute(const QString &path, QHttpServerRequest::Method method, Producer producer);
     void respond(const QString &path, const QHttpServerRequest &request,
-                 QHttpServerResponder &&responder, const Producer &producer) const;
+                 QHttpServerResponder &&responder, const Producer &producer);
 
     QHttpServer m_http;
     Misbehaviour m_misbehaviour;
