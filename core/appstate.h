@@ -3,11 +3,18 @@
 #include "records.h"
 #include "settingsstore.h"
 #include "storedlist.h"
+#include "geocoder.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+class LocationProvider;
+class Permissions;
+class WeatherProvider;
 
 // The one shared state of the app: settings, place and weather, history and chat. Loaded from
 // the settings store when made; every assignment of a persisted field saves it at once.
@@ -75,6 +82,16 @@ public:
     // Sets the applied mark of the history entry with id, as an assignment of the whole history.
     Q_INVOKABLE bool setApplied(const QUuid &id, bool applied);
 
+    // Location and weather (appstatelocation.cpp). The services must outlive the state. Like
+    // the phone's location manager once it is set up, attaching them runs the permission
+    // callback once with the permission as it stands.
+    void setLocationServices(Permissions *permissions, LocationProvider *locationProvider,
+                             GeocoderFactory geocoderFactory, WeatherProvider *weatherProvider);
+    // Asks for permission or for one fix; place and weather follow later, from the callbacks.
+    Q_INVOKABLE void requestLocation();
+    // The weather for the stored fix, or for the province while there is none; never fails.
+    QCoro::Task<> refreshWeather();
+
 Q_SIGNALS:
     void languageChanged();
     void placeNameChanged();
@@ -114,4 +131,14 @@ private:
     StoredListCodec<ChatMessage> m_chatCodec;
     bool m_historyUnreadable = false;
     bool m_chatUnreadable = false;
+
+    void locationAuthorizationChanged();
+    void locationsUpdated(const QList<QGeoCoordinate> &locations);
+    void locationFailed();
+    QCoro::Task<> resolveLocation(QGeoCoordinate location);
+
+    Permissions *m_permissions = nullptr;
+    LocationProvider *m_locationProvider = nullptr;
+    GeocoderFactory m_geocoderFactory;
+    WeatherProvider *m_weatherProvider = nullptr;
 };
