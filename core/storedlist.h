@@ -17,6 +17,21 @@
 [[nodiscard]] bool isEncodable(const DiagnosisRecord &record);
 [[nodiscard]] bool isEncodable(const ChatMessage &record);
 
+// One stored record from the JSON bytes of its object. Sets malformed, and gives none, when the
+// bytes are not one JSON object; gives none when they are an object but not a valid record.
+template<typename Record>
+[[nodiscard]] std::optional<Record> readStoredRecord(const QByteArray &json, bool *malformed)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    *malformed = error.error != QJsonParseError::NoError || !document.isObject();
+    return *malformed ? std::nullopt : Record::fromJson(document.object());
+}
+// Photos make up nearly all of a stored history; this one decodes them without going through
+// QJsonDocument and QString.
+template<>
+[[nodiscard]] std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *malformed);
+
 // Reads and writes a stored list (history, chat) as a JSON array split into parts: "[", one
 // part per record with "," parts between them, "]". Each record's bytes are kept until the record
 // changes, so saving a long list encodes only the records that changed, and a store that keeps
@@ -91,11 +106,8 @@ private:
                     return std::nullopt;
                 continue;
             }
-            QJsonParseError error;
-            const QJsonDocument document = QJsonDocument::fromJson(parts.at(i), &error);
-            if (error.error != QJsonParseError::NoError || !document.isObject())
-                return std::nullopt;
-            auto record = Record::fromJson(document.object());
+            bool malformed = false;
+            auto record = readStoredRecord<Record>(parts.at(i), &malformed);
             if (!record)
                 return std::nullopt;
             cache.insert(record->id, Cached { *record, parts.at(i) });

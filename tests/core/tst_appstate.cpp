@@ -1,8 +1,11 @@
 #include "appstate.h"
 #include "memorysettingsstore.h"
+#include "sqlitesettingsstore.h"
+#include "storedlist.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -400,6 +403,93 @@ private Q_SLOTS:
         QVERIFY(state.history().isEmpty());
         state.setHistory({ makeRecord(0) });
         QVERIFY(!store.contains(QStringLiteral("history.unreadable")));
+    }
+
+    // The history's fast reader must give what the ordinary reader gives, for any bytes.
+    void storedRecordReaderMatchesTheRecordReader_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+
+        DiagnosisRecord record = makeRecord(3);
+        record.imageData = QByteArray("\xff\xfe/+?>", 7); // Base64 with "/" and "+" in it
+        const QByteArray compact = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact);
+        const QByteArray photo = record.imageData->toBase64();
+        const auto withPhoto = [&](const QByteArray &value) {
+            QByteArray json = compact;
+            return json.replace("\"" + photo + "\"", value);
+        };
+        QTest::newRow("compact") << compact;
+        QTest::newRow("indented") << QJsonDocument(record.toJson()).toJson(QJsonDocument::Indented);
+        QTest::newRow("escaped slash") << withPhoto("\"" + QByteArray(photo).replace("/", "\\/") + "\"");
+        QTest::newRow("one padding") << withPhoto("\"YWI=\"");
+        QTest::newRow("two padding") << withPhoto("\"YQ==\"");
+        QTest::newRow("empty photo") << withPhoto("\"\"");
+        QTest::newRow("null photo") << withPhoto("null");
+        QTest::newRow("number photo") << withPhoto("12");
+        QTest::newRow("bad length") << withPhoto("\"YWJ\"");
+        QTest::newRow("bad letter") << withPhoto("\"YW.j\"");
+        QTest::newRow("padding inside") << withPhoto("\"YQ==YQ==\"");
+        QTest::newRow("three padding") << withPhoto("\"Y===\"");
+        QTest::newRow("not ascii") << withPhoto("\"YWé=\"");
+        QTest::newRow("control character") << withPhoto("\"YW\tj\"");
+        QTest::newRow("trailing text") << compact + "x";
+        QTest::newRow("two objects") << compact + compact;
+        QTest::newRow("repeated photo key") << QByteArray(compact).replace("\"imageData\"", "\"imageData\":\"YQ==\",\"imageData\"");
+        QTest::newRow("escaped key") << QByteArray(compact).replace("\"imageData\"", "\"image\\u0044ata\"");
+        QTest::newRow("photo key nested") << QByteArray(compact).replace("\"diagnosis\":{", "\"diagnosis\":{\"imageData\":\"!!\",");
+        QTest::newRow("no photo key") << QByteArray(compact).replace("\"imageData\"", "\"otherData\"");
+        QTest::newRow("missing applied") << QByteArray(compact).replace("\"applied\"", "\"xapplied\"");
+        QTest::newRow("truncated") << compact.left(compact.size() / 2);
+        QTest::newRow("array") << "[" + compact + "]";
+    }
+
+    void storedRecordReaderMatchesTheRecordReader()
+    {
+        QFETCH(QByteArray, json);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        const bool expectMalformed = error.error != QJsonParseError::NoError || !document.isObject();
+        const auto expected = expectMalformed ? std::nullopt : DiagnosisRecord::fromJson(document.object());
+
+        bool malformed = false;
+        const auto record = readStoredRecord<DiagnosisRecord>(json, &malformed);
+        QCOMPARE(record, expected);
+        QCOMPARE(malformed, expectMalformed);
+    }
+
+    // With the SQLite store the history goes to and comes back from parts, one per entry.
+    void historyThroughSqliteStore()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.sqlite"));
+        QList<DiagnosisRecord> history { makeRecord(0, 5000), makeRecord(1, 5000), makeRecord(2, 0) };
+        history[2].imageData.reset();
+        {
+            SqliteSettingsStore store(path);
+            AppState state(&store);
+            state.setHistory(history);
+            state.setChat({ makeMessage(1), makeMessage(2) });
+        }
+        {
+            SqliteSettingsStore store(path);
+            AppState state(&store);
+            QCOMPARE(state.history(), history);
+            QCOMPARE(state.chat().size(), 2);
+            QVERIFY(state.setApplied(history[1].id, true));
+            history[1].applied = true;
+        }
+        SqliteSettingsStore store(path);
+        QCOMPARE(AppState(&store).history(), history);
+
+        // One bad entry among the parts: the list starts empty and the buffer is kept aside.
+        auto parts = *store.dataParts(QStringLiteral("history"));
+        QCOMPARE(parts.size(), 7);
+        parts[3].replace("\"applied\":true", "\"applied\":null");
+        store.setDataParts(QStringLiteral("history"), parts);
+        AppState damaged(&store);
+        QVERIFY(damaged.history().isEmpty());
+        damaged.setHistory({ makeRecord(9) });
+        QCOMPARE(store.data(QStringLiteral("history.unreadable")), parts.join());
     }
 };
 

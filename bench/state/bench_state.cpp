@@ -1,0 +1,168 @@
+// Main-thread cost of saving and loading a full history: 100 entries, each with a 150 KB photo.
+// The "Plain" cases are the straightforward way (encode the whole list with QJsonDocument, write
+// one buffer); the "AppState" cases are what the app does.
+
+#include "appstate.h"
+#include "sqlitesettingsstore.h"
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int entries = 100;
+constexpr qsizetype photoSize = 150 * 1024;
+
+DiagnosisRecord makeRecord(QRandomGenerator &random)
+{
+    DiagnosisRecord record;
+    record.organ = QStringLiteral("fruit");
+    record.province = QStringLiteral("Litoral");
+    Diagnosis &d = record.diagnosis;
+    d.cropDetected = QStringLiteral("Cacao");
+    d.scientificName = QStringLiteral("Theobroma cacao");
+    d.conditionDetected = QStringLiteral("Mazorca negra");
+    d.pathogenScientific = QStringLiteral("Phytophthora palmivora");
+    d.severityLevel = QStringLiteral("alta");
+    d.severityPercentage = 35;
+    d.confidence = 0.87;
+    d.description = QStringLiteral("Manchas marrones que avanzan desde la punta de la mazorca.");
+    d.symptoms = QStringList { QStringLiteral("Manchas marrones"), QStringLiteral("Micelio blanco") };
+    Treatment t;
+    t.organicHome = Treatment::Organic { QStringLiteral("Caldo bordelés"), QStringLiteral("Cal y sulfato"),
+                                         QStringLiteral("150 g"), QStringLiteral("2000 FCFA") };
+    t.culturalPractices = QStringList { QStringLiteral("Retirar mazorcas enfermas") };
+    d.treatments = t;
+    // Camera JPEG is close to random bytes.
+    QByteArray photo(photoSize, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / sizeof(quint32));
+    record.imageData = photo;
+    return record;
+}
+
+QList<DiagnosisRecord> makeHistory()
+{
+    QRandomGenerator random(42);
+    QList<DiagnosisRecord> history;
+    for (int i = 0; i < entries; ++i)
+        history.append(makeRecord(random));
+    return history;
+}
+
+QString storeFile(const QTemporaryDir &dir)
+{
+    return dir.filePath(QStringLiteral("settings.sqlite"));
+}
+
+void PlainAssignHistory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    SqliteSettingsStore store(storeFile(dir));
+    QList<DiagnosisRecord> history = makeHistory();
+    for (auto _ : state) {
+        history[0].applied = !history[0].applied;
+        const QByteArray json = QJsonDocument(recordsToJson(history)).toJson(QJsonDocument::Compact);
+        store.setData(QStringLiteral("history"), json);
+    }
+}
+BENCHMARK(PlainAssignHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PlainLoadHistory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    {
+        SqliteSettingsStore store(storeFile(dir));
+        store.setData(QStringLiteral("history"),
+                      QJsonDocument(recordsToJson(makeHistory())).toJson(QJsonDocument::Compact));
+    }
+    for (auto _ : state) {
+        SqliteSettingsStore store(storeFile(dir));
+        const auto history = recordsFromJson<DiagnosisRecord>(
+                QJsonDocument::fromJson(*store.data(QStringLiteral("history"))).array());
+        if (!history || history->size() != entries)
+            state.SkipWithError("history did not load");
+        benchmark::DoNotOptimize(history);
+    }
+}
+BENCHMARK(PlainLoadHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The result screen's "Marcar tratamiento aplicado".
+void AppStateToggleApplied(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    SqliteSettingsStore store(storeFile(dir));
+    AppState appState(&store);
+    appState.setHistory(makeHistory());
+    const QUuid id = appState.history().at(entries / 2).id;
+    bool applied = false;
+    for (auto _ : state) {
+        applied = !applied;
+        appState.setApplied(id, applied);
+    }
+}
+BENCHMARK(AppStateToggleApplied)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scan flow: a new entry with its photo at the head of a full history.
+void AppStateInsertEntry(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    SqliteSettingsStore store(storeFile(dir));
+    AppState appState(&store);
+    appState.setHistory(makeHistory());
+    QRandomGenerator random(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<DiagnosisRecord> history = appState.history();
+        history.prepend(makeRecord(random));
+        history.removeLast(); // keeps the list at its stored size, as the cap does across restarts
+        state.ResumeTiming();
+        appState.setHistory(history);
+    }
+}
+BENCHMARK(AppStateInsertEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every record new to the state: the first save of a list that was not loaded from parts.
+void AppStateAssignAllNew(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    SqliteSettingsStore store(storeFile(dir));
+    const QList<DiagnosisRecord> first = makeHistory();
+    QList<DiagnosisRecord> second = first;
+    for (DiagnosisRecord &record : second)
+        record.id = QUuid::createUuid();
+    bool useFirst = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppState appState(&store);
+        useFirst = !useFirst;
+        state.ResumeTiming();
+        appState.setHistory(useFirst ? first : second);
+    }
+}
+BENCHMARK(AppStateAssignAllNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Start-up: opening the store and building the state from it.
+void AppStateLoad(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    {
+        SqliteSettingsStore store(storeFile(dir));
+        AppState appState(&store);
+        appState.setHistory(makeHistory());
+    }
+    for (auto _ : state) {
+        SqliteSettingsStore store(storeFile(dir));
+        AppState appState(&store);
+        if (appState.history().size() != entries)
+            state.SkipWithError("history did not load");
+        benchmark::DoNotOptimize(appState.history());
+    }
+}
+BENCHMARK(AppStateLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
