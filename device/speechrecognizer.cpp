@@ -194,24 +194,19 @@ void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model)
         return;
     }
     const bool partials = m_request->shouldReportPartialResults();
-    ps_start_utt(sphinx.decoder);
     bool inSpeech = false;
     QString reported;
-    QByteArray carry; // an odd byte left over until its sample is complete
-    while (const std::optional<QByteArray> chunk = m_request->waitForAudio()) {
-        carry.append(*chunk);
-        const qsizetype samples = carry.size() / 2;
-        ps_process_raw(sphinx.decoder, reinterpret_cast<const int16 *>(carry.constData()), size_t(samples), FALSE, FALSE);
-        carry.remove(0, samples * 2);
 
+    // Decodes one step of audio; true once the speaker has fallen silent after speaking.
+    const auto step = [&](const int16 *samples, size_t count) {
+        ps_process_raw(sphinx.decoder, samples, count, FALSE, FALSE);
         const bool speechNow = ps_get_in_speech(sphinx.decoder);
         if (inSpeech && !speechNow) {
-            // The speaker has fallen silent: that ends the utterance.
             ps_end_utt(sphinx.decoder);
             const QString text = sphinx.hypothesis();
             if (!text.isEmpty()) {
                 post(text, true);
-                return;
+                return true;
             }
             // Only noise was heard; keep listening for real speech.
             ps_start_utt(sphinx.decoder);
@@ -225,6 +220,23 @@ void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model)
                 post(text, false);
             }
         }
+        return false;
+    };
+
+    ps_start_utt(sphinx.decoder);
+    QByteArray pending; // may end in half a sample until the rest arrives
+    while (const std::optional<QByteArray> chunk = m_request->waitForAudio()) {
+        pending.append(*chunk);
+        // A backlog is decoded in small steps, so that the end of speech is seen where it falls.
+        constexpr qsizetype stepBytes = 1024 * 2;
+        qsizetype at = 0;
+        while (pending.size() - at >= 2) {
+            const qsizetype bytes = std::min(pending.size() - at, stepBytes) & ~qsizetype(1);
+            if (step(reinterpret_cast<const int16 *>(pending.constData() + at), size_t(bytes / 2)))
+                return;
+            at += bytes;
+        }
+        pending.remove(0, at);
     }
     ps_end_utt(sphinx.decoder);
     const QString text = sphinx.hypothesis();

@@ -1,0 +1,286 @@
+// The speech service on the real stack: speech-dispatcher with espeak-ng playing into the sound
+// server, PocketSphinx recognising recorded speech. Needs the sound server scripts/test-env starts.
+
+#include "permissions.h"
+#include "records.h"
+#include "speechservice.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using Resource = Permissions::Resource;
+using Status = Permissions::Status;
+
+namespace {
+
+const QString recordedUtterance = QStringLiteral(BROTELA_POCKETSPHINX_DATADIR "/test/data/goforward.raw");
+
+// Grants everything, later, as a prompt would.
+class GrantingPermissions final : public Permissions
+{
+public:
+    [[nodiscard]] Status status(Resource) const override { return Status::AuthorizedWhenInUse; }
+    void request(Resource resource) override
+    {
+        QMetaObject::invokeMethod(this, [this, resource] { emit answered(resource, status(resource)); },
+                                  Qt::QueuedConnection);
+    }
+};
+
+// A microphone that hears a recording: it hands the file to the tap from its own thread.
+class RecordingPlayback final : public AudioCapture
+{
+public:
+    explicit RecordingPlayback(QByteArray pcm)
+        : m_pcm(std::move(pcm))
+    {
+    }
+    ~RecordingPlayback() override { stop(); }
+
+    [[nodiscard]] QAudioFormat format() const override { return SpeechRecognitionRequest::audioFormat(); }
+    void installTap(int bufferFrames, const QAudioFormat &format, Tap tap) override
+    {
+        m_bufferBytes = format.bytesForFrames(bufferFrames);
+        m_tap = std::move(tap);
+    }
+    void removeTap() override { m_tap = {}; }
+    void prepare() override { }
+    void start() override
+    {
+        m_stopped = false;
+        m_running = true;
+        m_thread = std::thread([this] {
+            for (qsizetype at = 0; at < m_pcm.size() && !m_stopped; at += m_bufferBytes)
+                m_tap(m_pcm.mid(at, m_bufferBytes));
+        });
+    }
+    void stop() override
+    {
+        m_stopped = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        m_running = false;
+    }
+    [[nodiscard]] bool isRunning() const override { return m_running; }
+
+private:
+    QByteArray m_pcm;
+    qsizetype m_bufferBytes = 0;
+    Tap m_tap;
+    std::thread m_thread;
+    std::atomic<bool> m_stopped = false;
+    bool m_running = false;
+};
+
+QString pactl(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Records what the default sink plays, as 16 kHz mono samples.
+class SinkRecorder
+{
+public:
+    bool start()
+    {
+        const QString sink = pactl({ QStringLiteral("get-default-sink") });
+        if (sink.isEmpty())
+            return false;
+        m_process.start(QStringLiteral("parec"),
+                        { QStringLiteral("--device=") + sink + QStringLiteral(".monitor"), QStringLiteral("--rate=16000"),
+                          QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"), QStringLiteral("--raw") });
+        return m_process.waitForStarted(10000);
+    }
+    ~SinkRecorder()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // Seconds of audio recorded and not yet taken.
+    [[nodiscard]] double seconds()
+    {
+        m_audio.append(m_process.readAllStandardOutput());
+        return double(m_audio.size()) / (16000 * 2);
+    }
+    QByteArray take()
+    {
+        seconds();
+        return std::exchange(m_audio, {});
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_audio;
+};
+
+// Seconds of 20 ms windows louder than a whisper (RMS above 1.5 % of full scale).
+double loudSeconds(const QByteArray &pcm)
+{
+    const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
+    const qsizetype count = pcm.size() / 2;
+    constexpr qsizetype window = 320;
+    int loud = 0;
+    for (qsizetype start = 0; start + window <= count; start += window) {
+        double energy = 0;
+        for (qsizetype i = start; i < start + window; ++i)
+            energy += double(samples[i]) * samples[i];
+        if (std::sqrt(energy / window) > 0.015 * 32768)
+            ++loud;
+    }
+    return loud * 0.02;
+}
+
+} // namespace
+
+class TestSpeechStack : public QObject
+{
+    Q_OBJECT
+
+private:
+    GrantingPermissions m_permissions;
+    std::unique_ptr<QtSpeechSynthesizer> m_synthesizer;
+
+    // Speaks the text with the real engine and measures how long the sink was loud meanwhile.
+    void measureSpeech(const QString &text, double rate, const QString &locale, double &loud)
+    {
+        SinkRecorder recorder;
+        QVERIFY2(recorder.start(), "no sound server: source scripts/test-env first");
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.seconds() >= 0.3, 10000);
+        QCOMPARE(loudSeconds(recorder.take()), 0.0); // nothing else plays on the sink
+
+        SpeechService service(&m_permissions);
+        service.speak(text, rate, locale);
+        QVERIFY(service.speaking());
+        QTRY_VERIFY_WITH_TIMEOUT(!service.speaking(), 60000);
+        // The monitor trails the playback a little: keep recording past the end.
+        QByteArray during = recorder.take();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.seconds() >= 0.5, 10000);
+        during.append(recorder.take());
+        loud = loudSeconds(during);
+    }
+
+private slots:
+    void cleanupTestCase() { m_synthesizer.reset(); }
+
+    void spanishSentenceSoundsOnTheSink()
+    {
+        double loud = 0;
+        measureSpeech(QStringLiteral("Buenos días. Su cacao tiene la mazorca negra: retire los frutos enfermos."),
+                      0.5, QStringLiteral("es-GQ"), loud);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("loud for %.2f s", loud);
+        QVERIFY2(loud >= 1.0, "the sentence takes well over a second to say");
+    }
+
+    void fasterRateSpeaksShorter()
+    {
+        const QString text = QStringLiteral("Aplique caldo bordelés cada siete días durante la lluvia.");
+        double slow = 0;
+        double fast = 0;
+        measureSpeech(text, 0.25, QStringLiteral("es-GQ"), slow);
+        if (QTest::currentTestFailed())
+            return;
+        measureSpeech(text, 0.75, QStringLiteral("es-GQ"), fast);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("rate 0.25: %.2f s, rate 0.75: %.2f s", slow, fast);
+        QVERIFY(fast > 0);
+        QVERIFY(fast < slow * 0.8);
+    }
+
+    // The service asks for the locale, then its language; one of the two must give a voice
+    // that speaks the app language.
+    void voiceForEveryAppLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const AppLanguage &language : AppLanguage::all())
+            QTest::newRow(qPrintable(language.locale)) << language.locale;
+    }
+
+    void voiceForEveryAppLanguage()
+    {
+        QFETCH(QString, locale);
+        // One engine for all rows: connecting to speech-dispatcher takes a while.
+        if (!m_synthesizer)
+            m_synthesizer = std::make_unique<QtSpeechSynthesizer>();
+        std::optional<QLocale> voice = m_synthesizer->voice(locale);
+        if (!voice)
+            voice = m_synthesizer->voice(locale.left(2));
+        if (locale.startsWith(QLatin1String("zh")))
+            QEXPECT_FAIL("", "espeak-ng names its Mandarin voice \"cmn\", which Qt 6.4 maps to no locale", Abort);
+        QVERIFY(voice.has_value());
+        QCOMPARE(voice->language(), QLocale(locale).language());
+    }
+
+    void recogniserPerLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("recognised");
+        QTest::newRow("en-GB") << "en-GB" << true;
+        QTest::newRow("en-US") << "en-US" << true;
+        QTest::newRow("en") << "en" << true;
+        QTest::newRow("es-GQ") << "es-GQ" << false;
+        QTest::newRow("fr-GA") << "fr-GA" << false;
+        QTest::newRow("zh-CN") << "zh-CN" << false;
+    }
+
+    void recogniserPerLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, recognised);
+        PocketSphinxRecognizerFactory factory;
+        QCOMPARE(factory.recognizer(locale) != nullptr, recognised);
+    }
+
+    void recordedUtteranceBecomesTranscript()
+    {
+        QFile file(recordedUtterance);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(recordedUtterance));
+        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(),
+                              std::make_unique<PocketSphinxRecognizerFactory>(),
+                              std::make_unique<RecordingPlayback>(file.readAll()), std::make_unique<AudioSession>());
+        QStringList transcripts;
+        connect(&service, &SpeechService::transcriptChanged, this, [&] { transcripts.append(service.transcript()); });
+
+        service.startListening(QStringLiteral("en-GB"));
+        QTRY_VERIFY(service.listening());
+        QTRY_VERIFY_WITH_TIMEOUT(!service.listening(), 30000);
+
+        QCOMPARE(service.transcript(), QStringLiteral("go forward ten meters"));
+        // Cleared at the start, then partial texts while the audio flowed, then the final one.
+        QCOMPARE(transcripts.first(), QString());
+        QVERIFY2(transcripts.size() > 3, qPrintable(transcripts.join(QLatin1Char('|'))));
+    }
+
+    void utterancePlayedIntoTheMicrophone()
+    {
+        if (pactl({ QStringLiteral("get-default-source") }) != QLatin1String("brotela_mic"))
+            QSKIP("needs the test sound server, whose microphone hears its own sink");
+        SpeechService service(&m_permissions);
+        service.startListening(QStringLiteral("en-US"));
+        QTRY_VERIFY_WITH_TIMEOUT(service.listening(), 10000);
+
+        QProcess player;
+        player.start(QStringLiteral("paplay"), { QStringLiteral("--raw"), QStringLiteral("--rate=16000"),
+                                                 QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
+                                                 recordedUtterance });
+        QVERIFY(player.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!service.listening(), 60000);
+        player.waitForFinished(10000);
+
+        QCOMPARE(service.transcript(), QStringLiteral("go forward ten meters"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpeechStack)
+#include "tst_speechstack.moc"
