@@ -10,10 +10,24 @@ Item {
     objectName: "contentView"
 
     property alias model: rootState
-    readonly property Item currentScreen: screens.currentItem
     readonly property int springDuration: Motion.springDuration(ContentViewModel.springResponse, ContentViewModel.springDampingFraction)
-    readonly property var springCurve: Motion.springCurve(ContentViewModel.springResponse, ContentViewModel.springDampingFraction)
     readonly property int fadeDuration: 250
+
+    // The tab change under way: a linear clock from 0 to 1, shaped into how far the change has
+    // come (amount); 1 when nothing moves. The spring may carry amount a little past 1.
+    property real clock: 1
+    property int previousTab: 0
+    property bool sliding: true
+    readonly property real amount: {
+        if (clock >= 1)
+            return 1
+        if (!sliding)
+            return clock < 0.5 ? 2 * clock * clock : 1 - 2 * (1 - clock) * (1 - clock)
+        return Motion.springValue(ContentViewModel.springResponse, ContentViewModel.springDampingFraction,
+                                  clock * springDuration / 1000)
+    }
+    readonly property Item currentScreen: screens.current
+    readonly property Item leavingScreen: screens.leaving
 
     ContentViewModel {
         id: rootState
@@ -21,36 +35,24 @@ Item {
         reduceMotion: Accessibility.reduceMotion
     }
 
+    NumberAnimation {
+        id: tabClock
+        target: root
+        property: "clock"
+        from: 0
+        to: 1
+        onFinished: root.finishChange()
+    }
+
     // Layer 1: the screen of the selected tab. Leaving a tab destroys its screen, so returning
     // builds it anew.
-    StackView {
+    Item {
         id: screens
         objectName: "screens"
         anchors.fill: parent
 
-        replaceEnter: rootState.transition === ContentViewModel.Slide ? slideIn : fadeIn
-        replaceExit: rootState.transition === ContentViewModel.Slide ? slideOut : fadeOut
-
-        Component.onCompleted: root.showScreen(StackView.Immediate)
-    }
-
-    Transition {
-        id: slideIn
-        NumberAnimation { property: "x"; from: screens.width; to: 0; duration: root.springDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: root.springCurve }
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.springDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: root.springCurve }
-    }
-    Transition {
-        id: slideOut
-        NumberAnimation { property: "x"; from: 0; to: -screens.width; duration: root.springDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: root.springCurve }
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: root.springDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: root.springCurve }
-    }
-    Transition {
-        id: fadeIn
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.fadeDuration; easing.type: Easing.InOutQuad }
-    }
-    Transition {
-        id: fadeOut
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: root.fadeDuration; easing.type: Easing.InOutQuad }
+        property Item current
+        property Item leaving
     }
 
     Component { id: homeScreen; HomeView { objectName: "homeView"; root: rootState } }
@@ -67,20 +69,74 @@ Item {
         }
     }
 
-    function showScreen(operation) {
-        const item = screens.depth === 0
-                ? screens.push(screenComponent(rootState.screen), {}, operation)
-                : screens.replace(screenComponent(rootState.screen), {}, operation)
-        if (rootState.screen === ContentViewModel.Scan && item) {
+    function makeScreen() {
+        const item = screenComponent(rootState.screen).createObject(screens, { width: screens.width, height: screens.height })
+        item.width = Qt.binding(() => screens.width)
+        item.height = Qt.binding(() => screens.height)
+        if (rootState.screen === ContentViewModel.Scan) {
             // The scan screen's mode is the root's, both ways.
             item.mode = Qt.binding(() => rootState.scanMode)
             item.modeChanged.connect(() => { rootState.scanMode = item.mode })
         }
+        return item
     }
+
+    // Slide: the incoming screen comes from the trailing edge and fades in while the outgoing
+    // one leaves by the leading edge, fading out. Cross-fade: both stay put.
+    function placeScreens() {
+        const entering = screens.current
+        const leaving = screens.leaving
+        const slide = root.sliding ? screens.width : 0
+        entering.x = Qt.binding(() => slide * (1 - root.amount))
+        entering.opacity = Qt.binding(() => Math.max(0, Math.min(1, root.amount)))
+        if (leaving) {
+            leaving.x = Qt.binding(() => -slide * root.amount)
+            leaving.opacity = Qt.binding(() => Math.max(0, Math.min(1, 1 - root.amount)))
+        }
+    }
+
+    function finishChange() {
+        if (screens.leaving) {
+            screens.leaving.destroy()
+            screens.leaving = null
+        }
+    }
+
+    // Every tab change restarts the clock, also one that keeps the screen (4 to 0, say), since
+    // the bar's selection moves with it.
+    function startChange() {
+        tabClock.stop()
+        // A change that is still running is cut short: its outgoing screen goes at once.
+        finishChange()
+        previousTab = shownTab
+        shownTab = rootState.tab
+        sliding = rootState.transition === ContentViewModel.Slide
+        tabClock.duration = sliding ? springDuration : fadeDuration
+        clock = 0
+        tabClock.start()
+    }
+
+    function changeScreen() {
+        screens.leaving = screens.current
+        screens.current = makeScreen()
+        placeScreens()
+    }
+
+    property int shownTab: 0
+    // How far the bar's selection has moved to the new tab: with the spring, or at once under
+    // reduce motion.
+    readonly property real barAmount: rootState.reduceMotion ? 1 : amount
 
     Connections {
         target: rootState
-        function onScreenChanged() { root.showScreen(StackView.ReplaceTransition) }
+        function onTabChanged() { root.startChange() }
+        function onScreenChanged() { root.changeScreen() }
+    }
+
+    Component.onCompleted: {
+        screens.current = makeScreen()
+        placeScreens()
+        Qt.callLater(rootState.appeared)
     }
 
     // Layer 2: the floating navigation bar, off the scan screen.
@@ -96,7 +152,7 @@ Item {
         visible: opacity > 0
         Behavior on opacity {
             enabled: !rootState.reduceMotion
-            NumberAnimation { duration: root.springDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: root.springCurve }
+            NumberAnimation { duration: root.springDuration; easing.type: Easing.OutCubic }
         }
 
         Shadow {
@@ -129,8 +185,8 @@ Item {
             height: cameraButton.height
             spacing: 6
 
-            NavButton { rootModel: rootState; width: floatingNav.share; height: navRow.height; objectName: "navHome"; index: 0; symbol: "house.fill"; title: "Inicio" }
-            NavButton { rootModel: rootState; width: floatingNav.share; height: navRow.height; objectName: "navHistory"; index: 2; symbol: "leaf.fill"; title: "Mi finca" }
+            NavButton { rootModel: rootState; rootView: root; width: floatingNav.share; height: navRow.height; objectName: "navHome"; index: 0; symbol: "house.fill"; title: "Inicio" }
+            NavButton { rootModel: rootState; rootView: root; width: floatingNav.share; height: navRow.height; objectName: "navHistory"; index: 2; symbol: "leaf.fill"; title: "Mi finca" }
 
             AbstractButton {
                 id: cameraButton
@@ -170,10 +226,11 @@ Item {
                 }
             }
 
-            NavButton { rootModel: rootState; width: floatingNav.share; height: navRow.height; objectName: "navProfile"; index: 3; symbol: "person.fill"; title: "Perfil" }
+            NavButton { rootModel: rootState; rootView: root; width: floatingNav.share; height: navRow.height; objectName: "navProfile"; index: 3; symbol: "person.fill"; title: "Perfil" }
             NavButton {
                 objectName: "navAssistant"
                 rootModel: rootState
+                rootView: root
                 width: floatingNav.share
                 height: navRow.height
                 symbol: "sparkles"
@@ -194,12 +251,23 @@ Item {
         property string symbol
         property string title
         property bool selectable: true
-        readonly property bool selected: selectable && rootModel && rootModel.tab === index
-        readonly property color tint: selected ? Theme.gold : Qt.rgba(1, 1, 1, 0.85)
-        readonly property real labelScale: selected ? 1.08 : 1
-        readonly property bool animated: rootModel && !rootModel.reduceMotion
-        readonly property int springDuration: Motion.springDuration(ContentViewModel.springResponse, ContentViewModel.springDampingFraction)
-        readonly property var springCurve: Motion.springCurve(ContentViewModel.springResponse, ContentViewModel.springDampingFraction)
+        property Item rootView
+        readonly property bool selected: selectable && rootModel !== null && rootModel.tab === index
+        // 1 when selected, 0 when not, in between (and a little beyond) while the spring moves.
+        readonly property real emphasis: {
+            if (!selectable || !rootModel || !rootView)
+                return 0
+            const now = rootModel.tab
+            const before = rootView.previousTab
+            const moved = rootView.barAmount
+            if (index === now)
+                return index === before ? 1 : moved
+            return index === before ? 1 - moved : 0
+        }
+        readonly property real tintAmount: Math.max(0, Math.min(1, emphasis))
+        readonly property color tint: Qt.rgba(1 + (Theme.gold.r - 1) * tintAmount, 1 + (Theme.gold.g - 1) * tintAmount,
+                                              1 + (Theme.gold.b - 1) * tintAmount, 0.85 + 0.15 * tintAmount)
+        readonly property real labelScale: 1 + 0.08 * emphasis
 
         Accessible.name: title
         onClicked: if (selectable) rootModel.tab = index
@@ -212,29 +280,18 @@ Item {
                 anchors.centerIn: parent
                 spacing: 3
                 scale: navButton.labelScale
-                property color tint: navButton.tint
-
-                Behavior on scale {
-                    enabled: navButton.animated
-                    NumberAnimation { duration: navButton.springDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: navButton.springCurve }
-                }
-                Behavior on tint {
-                    enabled: navButton.animated
-                    ColorAnimation { duration: navButton.springDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: navButton.springCurve }
-                }
-
                 Icon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: navButton.symbol
                     size: TextStyle.size("headline")
                     weight: TextStyle.weight("headline")
-                    color: label.tint
+                    color: navButton.tint
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: navButton.title
                     font: TextStyle.font("caption2", Font.Bold)
-                    color: label.tint
+                    color: navButton.tint
                 }
             }
         }
@@ -286,6 +343,4 @@ Item {
             LanguagePickerView { onDone: rootState.languageChosen() }
         }
     }
-
-    Component.onCompleted: Qt.callLater(rootState.appeared)
 }

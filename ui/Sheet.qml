@@ -109,8 +109,7 @@ Item {
     NumberAnimation {
         id: slide
         target: panel; property: "offset"; duration: 350
-        easing.type: Easing.BezierSpline
-        easing.bezierCurve: [0.2, 0.9, 0.3, 1, 1, 1]
+        easing.type: Easing.OutCubic
         onFinished: sheet.settleAfterMove()
     }
 

@@ -88,16 +88,18 @@ Item {
         }
     }
 
+    // Ease in and out each way; Easing.BezierSpline would match the platform's curve more
+    // closely but corrupts memory in Qt 6.4.
     SequentialAnimation {
         id: swing
         loops: Animation.Infinite
         NumberAnimation {
             target: floating; property: "phase"; from: 0; to: 1; duration: 2600
-            easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+            easing.type: Easing.InOutQuad
         }
         NumberAnimation {
             target: floating; property: "phase"; from: 1; to: 0; duration: 2600
-            easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+            easing.type: Easing.InOutQuad
         }
     }
 
