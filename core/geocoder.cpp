@@ -123,8 +123,8 @@ std::optional<Placemark> OfflineGeocoder::lookup(const QGeoCoordinate &coordinat
         return Placemark{QString::fromUtf8(nearest->locality), QString::fromUtf8(nearest->district),
                          QString::fromUtf8(nearest->province), countryName};
     }
-    // Far from every town, the nearest one still tells the province well enough: no listed town
-    // lies deep inside a province other than its own.
+    // Far from every town the table holds no border to go by; the nearest town's province is
+    // the best guess, and the weather only needs a province.
     if (insideCountry(coordinate))
         return Placemark{std::nullopt, std::nullopt, QString::fromUtf8(nearest->province), countryName};
     return std::nullopt;

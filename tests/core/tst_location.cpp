@@ -1,7 +1,12 @@
+#include "appstate.h"
+#include "desktoppermissions.h"
 #include "geocoder.h"
 #include "locationprovider.h"
+#include "memorysettingsstore.h"
+#include "weatherprovider.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QGeoPositionInfoSource>
 #include <QSignalSpy>
@@ -43,6 +48,20 @@ private:
     const char *m_name;
 };
 
+// Notes where it was asked and answers 24 °C, overcast, from the event loop.
+class RecordingWeather : public WeatherProvider
+{
+public:
+    QList<QGeoCoordinate> asked;
+
+    QCoro::Task<CurrentWeather> weather(double lat, double lon) override
+    {
+        asked.append(QGeoCoordinate(lat, lon));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return CurrentWeather{24.4, 3};
+    }
+};
+
 } // namespace
 
 class TestLocation : public QObject
@@ -57,6 +76,7 @@ private slots:
     void brokenLogFails();
     void environmentNamesTheLogToReplay();
     void fallsBackToBundledLogWithoutPlatformSource();
+    void desktopLayersTogether();
 
 private:
     QString writeLog(const QString &name, const QByteArray &content);
@@ -179,6 +199,37 @@ void TestLocation::fallsBackToBundledLogWithoutPlatformSource()
     QVERIFY(fixes.wait());
     const auto locations = fixes.at(0).at(0).value<QList<QGeoCoordinate>>();
     QVERIFY(locations.last().distanceTo(QGeoCoordinate(3.7523, 8.7741)) < 2000);
+}
+
+void TestLocation::desktopLayersTogether()
+{
+    MemorySettingsStore store;
+    DesktopPermissions permissions(store);
+    std::unique_ptr<LocationProvider> location(
+        PositioningLocationProvider::replaying(PositioningLocationProvider::bundledLogPath()));
+    RecordingWeather weather;
+    AppState state(&store);
+    state.setLocationServices(&permissions, location.get(), [] { return std::make_unique<OfflineGeocoder>(); },
+                              &weather);
+    // Let the set-up callback pass first, as the app's start does before its first request.
+    QCoreApplication::processEvents();
+
+    state.requestLocation();
+    QVERIFY(permissions.pending());
+    permissions.allow();
+
+    QTRY_COMPARE(state.weatherText(), QStringLiteral("24°"));
+    QCOMPARE(state.placeName(), QStringLiteral("Malabo"));
+    QCOMPARE(state.placeDetail(), QStringLiteral("Bioko Norte · Guinea Ecuatorial"));
+    QCOMPARE(state.province(), QStringLiteral("Bioko Norte"));
+    QCOMPARE(weather.asked.size(), 1);
+    QVERIFY(weather.asked.first().distanceTo(QGeoCoordinate(3.7523, 8.7741)) < 2000);
+    QCOMPARE(QGeoCoordinate(store.number(QStringLiteral("locLat")), store.number(QStringLiteral("locLon"))),
+             weather.asked.first());
+
+    // The answer was kept: the next start asks for a fix without a prompt.
+    DesktopPermissions nextStart(store);
+    QCOMPARE(nextStart.status(Permissions::Resource::Location), Permissions::Status::AuthorizedWhenInUse);
 }
 
 QTEST_GUILESS_MAIN(TestLocation)
