@@ -22,6 +22,12 @@ qsizetype endOfHead(QByteArrayView head, qsizetype from)
     return -1;
 }
 
+QByteArray requestLineOf(QByteArrayView head)
+{
+    const qsizetype lineEnd = head.indexOf('\n');
+    return head.first(lineEnd < 0 ? qMin<qsizetype>(head.size(), 200) : lineEnd).trimmed().toByteArray();
+}
+
 } // namespace
 
 LimitedTcpServer::LimitedTcpServer(qint64 bodyLimit, QObject *parent)
@@ -36,7 +42,8 @@ void LimitedTcpServer::incomingConnection(qintptr handle)
         delete socket;
         return;
     }
-    new RequestGuard(socket, m_bodyLimit, parent());
+    auto *guard = new RequestGuard(socket, m_bodyLimit, parent());
+    connect(guard, &RequestGuard::refused, this, &LimitedTcpServer::refused);
     addPendingConnection(socket);
 }
 
@@ -95,9 +102,10 @@ void RequestGuard::follow(QByteArrayView data)
         } else {
             data = data.sliced(end - before);
             refusal = judge(QByteArrayView(m_head).first(end));
-            m_head.clear();
         }
         if (refusal) {
+            refusal->requestLine = requestLineOf(m_head);
+            m_head.clear();
             m_phase = Phase::rejected;
             if (requestEnded)
                 QMetaObject::invokeMethod(this, [this, r = *refusal] { reject(r); }, Qt::QueuedConnection);
@@ -105,6 +113,7 @@ void RequestGuard::follow(QByteArrayView data)
                 reject(*refusal);
             return;
         }
+        m_head.clear();
         if (m_phase == Phase::head)
             requestEnded = true;
     }
@@ -170,6 +179,7 @@ void RequestGuard::reject(const Refusal &refusal)
     connect(m_socket, &QTcpSocket::bytesWritten, this, &RequestGuard::closeWhenDone);
     connect(m_socket, &QTcpSocket::disconnected, m_socket, &QObject::deleteLater);
     m_linger.start(lingerMs);
+    Q_EMIT refused(refusal.requestLine, refusal.status);
     drain();
 }
 

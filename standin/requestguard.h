@@ -18,6 +18,10 @@ class LimitedTcpServer : public QTcpServer
 public:
     explicit LimitedTcpServer(qint64 bodyLimit, QObject *parent = nullptr);
 
+Q_SIGNALS:
+    // A request refused before the HTTP server saw it, by its request line ("POST /x HTTP/1.1").
+    void refused(const QByteArray &requestLine, int status);
+
 protected:
     void incomingConnection(qintptr handle) override;
 
@@ -37,12 +41,16 @@ public:
 
     static constexpr qsizetype maxHeaderBytes = 64 * 1024;
 
+Q_SIGNALS:
+    void refused(const QByteArray &requestLine, int status);
+
 private:
     struct Refusal
     {
         int status;
         QByteArray reason;
         QString message;
+        QByteArray requestLine;
     };
 
     void inspect();

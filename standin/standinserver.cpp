@@ -133,6 +133,11 @@ quint16 StandinServer::listen(quint16 port)
         delete tcp;
         return 0;
     }
+    connect(tcp, &LimitedTcpServer::refused, this, [this](const QByteArray &requestLine, int status) {
+        const QList<QByteArray> parts = requestLine.split(' ');
+        const QString target = QString::fromLatin1(parts.value(1));
+        Q_EMIT answered(QString::fromLatin1(parts.value(0)), QUrl(target).path(), status);
+    });
     m_http.bind(tcp);
     return tcp->serverPort();
 }

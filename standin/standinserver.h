@@ -23,7 +23,8 @@ public:
     static constexpr qint64 bodyLimit = 15 * 1024 * 1024;
 
 Q_SIGNALS:
-    // Each routed request as its answer goes out (held-back answers when their delay starts).
+    // Each request as its answer goes out (held-back answers when their delay starts), those
+    // refused for their size included.
     void answered(const QString &method, const QString &path, int status);
 
 private:

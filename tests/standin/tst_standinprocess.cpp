@@ -24,6 +24,7 @@ private slots:
     void delayOptionHoldsTheAnswerBack();
     void clientLeavingDuringADelayDoesNotHurtTheServer();
     void routesWithoutOptionsAnswerNormally();
+    void everyAnswerIsPrintedOnItsOwnLine();
 
     void badOptionIsRefused_data();
     void badOptionIsRefused();
@@ -116,6 +117,17 @@ void TestStandinProcess::routesWithoutOptionsAnswerNormally()
     const Answer answer = exchange(m_network, "GET", url("/v1/forecast?latitude=1.86&longitude=9.77&current=temperature_2m,weather_code"));
     QCOMPARE(answer.status, 200);
     QVERIFY(answer.json().value("current").toObject().value("temperature_2m").isDouble());
+}
+
+void TestStandinProcess::everyAnswerIsPrintedOnItsOwnLine()
+{
+    exchange(m_network, "GET", url("/v1/forecast?latitude=3.75"));
+    exchange(m_network, "POST", url("/api/diagnose"), QByteArray(16 * 1024 * 1024, 'x'), "multipart/form-data; boundary=B");
+    // Lines of earlier answers may come first; these two follow each other.
+    QByteArray printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed += m_standin.readAllStandardOutput())
+                                     .contains("\nGET /v1/forecast 400\nPOST /api/diagnose 413\n"),
+                             10000);
 }
 
 void TestStandinProcess::badOptionIsRefused_data()
