@@ -138,9 +138,10 @@ QList<CatalogueEntry> buildEntries()
     };
     mirids.chemical = CatalogueEntry::Chemical {
         QStringLiteral("Imidacloprid 200 g/L SL"),
-        QStringLiteral("25 mL por mochila de 15 L (respete siempre la etiqueta del producto)"),
-        QStringLiteral("Una mochila cubre unos 2 500 m²; unas 4 mochilas por hectárea"),
-        450,
+        QStringLiteral("10 mL por mochila de 15 L (respete siempre la etiqueta del producto)"),
+        QStringLiteral("Una mochila cubre unos 1 000 m²; unas 10 mochilas por hectárea (unos 100 mL "
+                       "de producto por hectárea)"),
+        250,
     };
     mirids.safety = CatalogueEntry::Safety { 14, 12, sprayPpe };
     mirids.culturalPractices = {
