@@ -169,6 +169,8 @@ QList<FormPart> MultipartParser::parse(const QByteArray &contentType, const QByt
         }
         if (!afterDelimiter.startsWith("\r\n"))
             malformed(QStringLiteral("un separador no termina en fin de línea"));
+        if (parts.size() == MultipartParser::maxParts)
+            refuse(QStringLiteral("El formulario tiene demasiados campos."));
         pos += 2;
         if (QByteArrayView(body).sliced(pos).startsWith("\r\n"))
             malformed(QStringLiteral("una parte no tiene cabeceras"));

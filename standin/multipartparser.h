@@ -24,4 +24,7 @@ public:
     [[nodiscard]] static QList<FormPart> parse(const QByteArray &contentType, const QByteArray &body);
     // The boundary parameter of a multipart/form-data Content-Type; throws when there is none.
     [[nodiscard]] static QByteArray boundaryOf(const QByteArray &contentType);
+
+    // A body of tiny parts would cost far more memory as parts than as bytes.
+    static constexpr qsizetype maxParts = 32;
 };

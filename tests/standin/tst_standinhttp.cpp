@@ -254,6 +254,10 @@ void TestStandinHttp::badUploadGetsSpanishError_data()
     QTest::newRow("PNG instead of JPEG") << good.contentType << withImage(png) << "JPEG";
     QTest::newRow("JPEG signature, then noise") << good.contentType << withImage(QByteArray("\xFF\xD8\xFF") + QByteArray(300, 'x')) << "JPEG";
     QTest::newRow("empty image") << good.contentType << withImage(QByteArray()) << "JPEG";
+    QByteArray manyFields;
+    for (int i = 0; i < 40; ++i)
+        manyFields += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"extra" + QByteArray::number(i) + "\"\r\n\r\nx\r\n";
+    QTest::newRow("too many fields") << good.contentType << manyFields + good.body << "demasiados campos";
 }
 
 void TestStandinHttp::badUploadGetsSpanishError()
