@@ -45,6 +45,13 @@ double QtSpeechSynthesizer::qtRate(float rate)
     return std::clamp(double(rate) * 2.0 - 1.0, -1.0, 1.0);
 }
 
+QtSpeechSynthesizer::~QtSpeechSynthesizer()
+{
+    // Speech outlives its engine in speech-dispatcher; the engine going away ends it, as on the phone.
+    if (m_engine->state() == QTextToSpeech::Speaking || m_engine->state() == QTextToSpeech::Paused)
+        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+}
+
 void QtSpeechSynthesizer::speak(const SpeechUtterance &utterance)
 {
     m_engine->setLocale(utterance.voice.value_or(m_defaultLocale));
@@ -68,7 +75,10 @@ void QtSpeechSynthesizer::stopSpeaking()
 
 void QtSpeechSynthesizer::pauseSpeaking()
 {
-    m_engine->pause(QTextToSpeech::BoundaryHint::Word);
+    // speech-dispatcher pauses only at the end of a sentence, seconds after the farmer asked, and
+    // its paused message holds back every later one, from any program. A paused utterance is never
+    // resumed here, so ending it now is the nearest thing to pausing at the word.
+    stopSpeaking();
 }
 
 void QtSpeechSynthesizer::onStateChanged(QTextToSpeech::State state)

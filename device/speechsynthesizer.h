@@ -43,6 +43,7 @@ class QtSpeechSynthesizer final : public SpeechSynthesizer
     Q_OBJECT
 public:
     explicit QtSpeechSynthesizer(QObject *parent = nullptr);
+    ~QtSpeechSynthesizer() override;
 
     [[nodiscard]] std::optional<QLocale> voice(const QString &languageTag) const override;
     void speak(const SpeechUtterance &utterance) override;

@@ -111,6 +111,11 @@ public:
         m_audio.append(m_process.readAllStandardOutput());
         return double(m_audio.size()) / (16000 * 2);
     }
+    [[nodiscard]] const QByteArray &audio()
+    {
+        seconds();
+        return m_audio;
+    }
     QByteArray take()
     {
         seconds();
@@ -220,6 +225,48 @@ private slots:
             QEXPECT_FAIL("", "espeak-ng names its Mandarin voice \"cmn\", which Qt 6.4 maps to no locale", Abort);
         QVERIFY(voice.has_value());
         QCOMPARE(voice->language(), QLocale(locale).language());
+    }
+
+    void speechEndsWhenCutOff_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<double>("loudAfterwards");
+        QTest::newRow("stopSpeaking") << "stop" << 0.0;
+        QTest::newRow("pause") << "pause" << 0.0;
+        QTest::newRow("a short text spoken instead") << "speak" << 1.2;
+    }
+
+    // Whatever ends a long explanation silences it: the sink stays quiet (or carries only the new
+    // short text) where the explanation would have gone on for seconds.
+    void speechEndsWhenCutOff()
+    {
+        QFETCH(QString, how);
+        QFETCH(double, loudAfterwards);
+        SinkRecorder recorder;
+        QVERIFY2(recorder.start(), "no sound server: source scripts/test-env first");
+        SpeechService service(&m_permissions);
+        service.speak(QStringLiteral("Retire las mazorcas enfermas y entiérrelas lejos del cacaotal. Pode las ramas "
+                                     "para que entre el sol y el aire. Repita la aplicación a los siete días."),
+                      0.5, QStringLiteral("es-GQ"));
+        QTRY_VERIFY_WITH_TIMEOUT(loudSeconds(recorder.audio()) >= 0.5, 30000);
+
+        if (how == QLatin1String("stop"))
+            service.stopSpeaking();
+        else if (how == QLatin1String("pause"))
+            service.pause();
+        else
+            service.speak(QStringLiteral("Sí, ahora."), 0.5, QStringLiteral("es-GQ"));
+        // Let what was already on its way through the sound server drain.
+        recorder.take();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.seconds() >= 0.3, 10000);
+        recorder.take();
+
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.seconds() >= 3.0, 20000);
+        const double loud = loudSeconds(recorder.take());
+        qInfo("loud for %.2f s after %s", loud, qPrintable(how));
+        QVERIFY(loud <= loudAfterwards);
+        if (how == QLatin1String("speak"))
+            QVERIFY2(loud > 0, "the new text is heard");
     }
 
     void recogniserPerLocale_data()
