@@ -1,4 +1,5 @@
 #include "sqlitesettingsstore.h"
+#include "walcheckpointer.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,7 @@ SqliteSettingsStore::SqliteSettingsStore(const QString &filePath)
 
 SqliteSettingsStore::~SqliteSettingsStore()
 {
+    m_checkpointer.reset();
     sqlite3_close(m_db);
 }
 
@@ -140,9 +142,14 @@ void SqliteSettingsStore::open(const QString &filePath)
     // WAL: a commit is one append to the log, and a reader after a crash sees the last whole
     // commit. NORMAL syncs the log only at checkpoints: a commit that has returned is in the
     // operating system's hands and survives the app, though not necessarily a power cut.
+    // Checkpoints (copying the log back, with the syncing that takes) run on a thread of their
+    // own; where that thread cannot start they run inside commits, kept short by a short log.
+    // A log grown by a burst of photos is cut back once it has been copied.
     const bool ready = exec(m_db, "PRAGMA page_size = 16384")
             && exec(m_db, "PRAGMA journal_mode = WAL")
             && exec(m_db, "PRAGMA synchronous = NORMAL")
+            && exec(m_db, "PRAGMA wal_autocheckpoint = 64")
+            && exec(m_db, "PRAGMA journal_size_limit = 4194304")
             && exec(m_db, "CREATE TABLE IF NOT EXISTS settings ("
                           " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")
             && exec(m_db, "CREATE TABLE IF NOT EXISTS parts ("
@@ -153,7 +160,13 @@ void SqliteSettingsStore::open(const QString &filePath)
         m_values.clear();
         sqlite3_close(m_db);
         m_db = nullptr;
+        return;
     }
+    m_checkpointer = std::make_unique<WalCheckpointer>(path);
+    if (m_checkpointer->isRunning())
+        exec(m_db, "PRAGMA wal_autocheckpoint = 0");
+    else
+        m_checkpointer.reset();
 }
 
 bool SqliteSettingsStore::load()
@@ -421,8 +434,11 @@ bool SqliteSettingsStore::transaction(const std::function<bool()> &work)
 {
     if (!exec(m_db, "BEGIN IMMEDIATE"))
         return false;
-    if (work() && exec(m_db, "COMMIT"))
+    if (work() && exec(m_db, "COMMIT")) {
+        if (m_checkpointer)
+            m_checkpointer->request();
         return true;
+    }
     exec(m_db, "ROLLBACK");
     return false;
 }

@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <variant>
 
+class WalCheckpointer;
 struct sqlite3;
 
 // The settings store kept in one SQLite database file. Every value is held in memory as well,
@@ -67,5 +69,6 @@ private:
     [[nodiscard]] std::optional<T> typed(const QString &key) const;
 
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
     QHash<QString, Value> m_values;
 };

@@ -5,11 +5,14 @@
 #include "appstate.h"
 #include "sqlitesettingsstore.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,10 +101,16 @@ void AppStateToggleApplied(benchmark::State &state)
     appState.setHistory(makeHistory());
     const QUuid id = appState.history().at(entries / 2).id;
     bool applied = false;
+    double slowest = 0;
     for (auto _ : state) {
         applied = !applied;
+        QElapsedTimer timer;
+        timer.start();
         appState.setApplied(id, applied);
+        slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
     }
+    // Checkpoints of the database log land in some saves; the mean hides them.
+    state.counters["slowest_ms"] = slowest;
 }
 BENCHMARK(AppStateToggleApplied)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -113,14 +122,19 @@ void AppStateInsertEntry(benchmark::State &state)
     AppState appState(&store);
     appState.setHistory(makeHistory());
     QRandomGenerator random(7);
+    double slowest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QList<DiagnosisRecord> history = appState.history();
         history.prepend(makeRecord(random));
         history.removeLast(); // keeps the list at its stored size, as the cap does across restarts
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         appState.setHistory(history);
+        slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
     }
+    state.counters["slowest_ms"] = slowest;
 }
 BENCHMARK(AppStateInsertEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
 

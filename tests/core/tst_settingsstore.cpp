@@ -2,6 +2,7 @@
 #include "sqlitesettingsstore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -214,6 +215,24 @@ private Q_SLOTS:
         SqliteSettingsStore reopened(path);
         QCOMPARE(reopened.data("chat"), store.data("chat"));
         QCOMPARE(partRows(path).size(), 5);
+    }
+
+    // Checkpoints run off the committing thread; the log must still be copied back and cut,
+    // or a season of photos would pile up in it.
+    void logIsCopiedBackAndCut()
+    {
+        const QString path = newFile();
+        SqliteSettingsStore store(path);
+        for (int i = 0; i < 40; ++i)
+            store.setData("blob", QByteArray(512 * 1024, char('a' + i % 26)));
+        // A commit after a finished checkpoint starts the log over, cut to its limit.
+        const auto logSizeAfterCommit = [&] {
+            store.setString("tick", "x");
+            return QFileInfo(path + QStringLiteral("-wal")).size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logSizeAfterCommit() <= 4 * 1024 * 1024, 20000);
+        SqliteSettingsStore reopened(path);
+        QCOMPARE(reopened.data("blob"), QByteArray(512 * 1024, char('a' + 39 % 26)));
     }
 
     void unreadableFileIsLeftAlone()
