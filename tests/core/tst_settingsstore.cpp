@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -19,7 +20,7 @@ namespace {
 
 using StoreFactory = std::function<std::unique_ptr<SettingsStore>(const QString &filePath)>;
 
-// The rows of the parts table for a key, as id and bytes, read straight from the file.
+// Every row of the parts table, as id and bytes, read straight from the file.
 QList<std::pair<qint64, QByteArray>> partRows(const QString &filePath)
 {
     QList<std::pair<qint64, QByteArray>> rows;
@@ -79,6 +80,9 @@ private:
     }
 
 private Q_SLOTS:
+    // Keeps defaultFilePath() away from the user's own settings.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void valuesRoundTrip_data() { addStores(); }
 
     // Each type reads back as itself and as nothing else; the SQLite store also after a reopen.
@@ -196,11 +200,15 @@ private Q_SLOTS:
         store.setDataParts("history", { "[", c, "]" });
         QCOMPARE(partRows(path).size(), 3);
         QCOMPARE(store.data("history"), "[" + c + "]");
+
+        // Another key's parts are its own.
+        store.setDataParts("chat", { "[", a, "]" });
         store.remove("history");
-        QVERIFY(partRows(path).isEmpty());
+        QCOMPARE(partRows(path).size(), 3);
 
         SqliteSettingsStore reopened(path);
         QVERIFY(!reopened.contains("history"));
+        QCOMPARE(reopened.data("chat"), "[" + a + "]");
     }
 
     // Equal bytes in another buffer are stored again rather than compared: the result is the
