@@ -56,11 +56,13 @@ bool SpeechRecognitionRequest::audioEnded() const
     return m_ended;
 }
 
-std::optional<QByteArray> SpeechRecognitionRequest::waitForAudio()
+std::optional<QByteArray> SpeechRecognitionRequest::waitForAudio(QDeadlineTimer deadline)
 {
     QMutexLocker lock(&m_mutex);
-    while (m_audio.isEmpty() && !m_ended && !m_interrupted)
-        m_queued.wait(&m_mutex);
+    while (m_audio.isEmpty() && !m_ended && !m_interrupted) {
+        if (!m_queued.wait(&m_mutex, deadline))
+            return std::nullopt;
+    }
     if (m_interrupted || m_audio.isEmpty())
         return std::nullopt;
     return std::exchange(m_audio, {});
@@ -78,18 +80,20 @@ namespace {
 class PocketSphinxRecognizer final : public SpeechRecognizer
 {
 public:
-    explicit PocketSphinxRecognizer(PocketSphinxModel model)
+    PocketSphinxRecognizer(PocketSphinxModel model, std::chrono::milliseconds noAudioTimeout)
         : m_model(std::move(model))
+        , m_noAudioTimeout(noAudioTimeout)
     {
     }
 
     std::unique_ptr<SpeechRecognitionTask> recognitionTask(std::shared_ptr<SpeechRecognitionRequest> request) override
     {
-        return std::make_unique<PocketSphinxRecognitionTask>(m_model, std::move(request));
+        return std::make_unique<PocketSphinxRecognitionTask>(m_model, std::move(request), m_noAudioTimeout);
     }
 
 private:
     PocketSphinxModel m_model;
+    std::chrono::milliseconds m_noAudioTimeout;
 };
 
 // The decoder and its configuration, freed together.
@@ -129,8 +133,10 @@ struct Decoder
 
 } // namespace
 
-PocketSphinxRecognizerFactory::PocketSphinxRecognizerFactory(PocketSphinxModel model)
+PocketSphinxRecognizerFactory::PocketSphinxRecognizerFactory(PocketSphinxModel model,
+                                                             std::chrono::milliseconds noAudioTimeout)
     : m_model(std::move(model))
+    , m_noAudioTimeout(noAudioTimeout)
 {
 }
 
@@ -138,15 +144,17 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxRecognizerFactory::recognizer(cons
 {
     if (QLocale(locale).language() != QLocale::English)
         return nullptr;
-    return std::make_unique<PocketSphinxRecognizer>(m_model);
+    return std::make_unique<PocketSphinxRecognizer>(m_model, m_noAudioTimeout);
 }
 
 PocketSphinxRecognitionTask::PocketSphinxRecognitionTask(PocketSphinxModel model,
-                                                         std::shared_ptr<SpeechRecognitionRequest> request)
+                                                         std::shared_ptr<SpeechRecognitionRequest> request,
+                                                         std::chrono::milliseconds noAudioTimeout)
     : m_request(std::move(request))
 {
     // Loading the model takes a noticeable moment, so it happens on the decoding thread too.
-    m_thread = QThread::create([this, model = std::move(model)] { decode(model); });
+    const QDeadlineTimer firstAudio(noAudioTimeout);
+    m_thread = QThread::create([this, model = std::move(model), firstAudio] { decode(model, firstAudio); });
     m_thread->start();
 }
 
@@ -186,7 +194,7 @@ void PocketSphinxRecognitionTask::postFailure(const QString &reason)
         Qt::QueuedConnection);
 }
 
-void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model)
+void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model, QDeadlineTimer firstAudio)
 {
     const Decoder sphinx(model);
     if (!sphinx.decoder) {
@@ -225,7 +233,10 @@ void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model)
 
     ps_start_utt(sphinx.decoder);
     QByteArray pending; // may end in half a sample until the rest arrives
-    while (const std::optional<QByteArray> chunk = m_request->waitForAudio()) {
+    bool heardAny = false;
+    while (const std::optional<QByteArray> chunk
+           = m_request->waitForAudio(heardAny ? QDeadlineTimer(QDeadlineTimer::Forever) : firstAudio)) {
+        heardAny = true;
         pending.append(*chunk);
         // A backlog is decoded in small steps, so that the end of speech is seen where it falls.
         constexpr qsizetype stepBytes = 1024 * 2;
@@ -237,6 +248,12 @@ void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model)
             at += bytes;
         }
         pending.remove(0, at);
+    }
+    if (!heardAny && !m_request->audioEnded()) {
+        // Nothing ever came: the microphone did not start. Without this the session would wait
+        // for ever instead of ending as a failed recognition.
+        postFailure(QStringLiteral("No audio arrived"));
+        return;
     }
     ps_end_utt(sphinx.decoder);
     const QString text = sphinx.hypothesis();

@@ -2,11 +2,13 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QWaitCondition>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -31,8 +33,8 @@ public:
     [[nodiscard]] bool audioEnded() const;
 
     // Blocks until audio is queued and takes all of it; nothing once the audio has ended and been
-    // taken, or once interrupted.
-    [[nodiscard]] std::optional<QByteArray> waitForAudio();
+    // taken, once interrupted, or when the deadline passes first.
+    [[nodiscard]] std::optional<QByteArray> waitForAudio(QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
 private:
     mutable QMutex m_mutex;
@@ -87,14 +89,17 @@ struct PocketSphinxModel
 };
 
 // PocketSphinx with the US-English model for every English locale; no recogniser for the rest.
+// A task that gets no audio at all within noAudioTimeout (the microphone never started) fails.
 class PocketSphinxRecognizerFactory final : public SpeechRecognizerFactory
 {
 public:
-    explicit PocketSphinxRecognizerFactory(PocketSphinxModel model = PocketSphinxModel::usEnglish());
+    explicit PocketSphinxRecognizerFactory(PocketSphinxModel model = PocketSphinxModel::usEnglish(),
+                                           std::chrono::milliseconds noAudioTimeout = std::chrono::seconds(5));
     [[nodiscard]] std::unique_ptr<SpeechRecognizer> recognizer(const QString &locale) override;
 
 private:
     PocketSphinxModel m_model;
+    std::chrono::milliseconds m_noAudioTimeout;
 };
 
 // Decodes one request with PocketSphinx on a thread of its own: partial results while speech
@@ -103,13 +108,14 @@ class PocketSphinxRecognitionTask final : public SpeechRecognitionTask
 {
     Q_OBJECT
 public:
-    PocketSphinxRecognitionTask(PocketSphinxModel model, std::shared_ptr<SpeechRecognitionRequest> request);
+    PocketSphinxRecognitionTask(PocketSphinxModel model, std::shared_ptr<SpeechRecognitionRequest> request,
+                                std::chrono::milliseconds noAudioTimeout);
     ~PocketSphinxRecognitionTask() override;
 
     void cancel() override;
 
 private:
-    void decode(const PocketSphinxModel &model);
+    void decode(const PocketSphinxModel &model, QDeadlineTimer firstAudio);
     void post(const QString &text, bool isFinal);
     void postFailure(const QString &reason);
 

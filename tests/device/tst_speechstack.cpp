@@ -77,6 +77,19 @@ private:
     bool m_running = false;
 };
 
+// A microphone that cannot be opened.
+class DeadMicrophone final : public AudioCapture
+{
+public:
+    [[nodiscard]] QAudioFormat format() const override { return SpeechRecognitionRequest::audioFormat(); }
+    void installTap(int, const QAudioFormat &, Tap) override { }
+    void removeTap() override { }
+    void prepare() override { }
+    void start() override { throw AudioCaptureError("no input"); }
+    void stop() override { }
+    [[nodiscard]] bool isRunning() const override { return false; }
+};
+
 QString pactl(const QStringList &arguments)
 {
     QProcess process;
@@ -307,6 +320,19 @@ private slots:
         // Cleared at the start, then partial texts while the audio flowed, then the final one.
         QCOMPARE(transcripts.first(), QString());
         QVERIFY2(transcripts.size() > 3, qPrintable(transcripts.join(QLatin1Char('|'))));
+    }
+
+    // The failed start is carried past; the recogniser, hearing nothing at all, ends the session.
+    void deadMicrophoneEndsSession()
+    {
+        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(),
+                              std::make_unique<PocketSphinxRecognizerFactory>(PocketSphinxModel::usEnglish(),
+                                                                              std::chrono::milliseconds(300)),
+                              std::make_unique<DeadMicrophone>(), std::make_unique<AudioSession>());
+        service.startListening(QStringLiteral("en-GB"));
+        QTRY_VERIFY(service.listening());
+        QTRY_VERIFY_WITH_TIMEOUT(!service.listening(), 10000);
+        QCOMPARE(service.transcript(), QString());
     }
 
     void utterancePlayedIntoTheMicrophone()
