@@ -10,7 +10,7 @@ Item {
     objectName: "contentView"
 
     property alias model: rootState
-    readonly property int springDuration: Motion.springDuration(ContentViewModel.springResponse, ContentViewModel.springDampingFraction)
+    readonly property int springDuration: Motion.springDuration(rootState.springResponse, rootState.springDampingFraction)
     readonly property int fadeDuration: 250
 
     // The tab change under way: a linear clock from 0 to 1, shaped into how far the change has
@@ -23,7 +23,7 @@ Item {
             return 1
         if (!sliding)
             return clock < 0.5 ? 2 * clock * clock : 1 - 2 * (1 - clock) * (1 - clock)
-        return Motion.springValue(ContentViewModel.springResponse, ContentViewModel.springDampingFraction,
+        return Motion.springValue(rootState.springResponse, rootState.springDampingFraction,
                                   clock * springDuration / 1000)
     }
     readonly property Item currentScreen: screens.current
@@ -41,7 +41,8 @@ Item {
         property: "clock"
         from: 0
         to: 1
-        onFinished: root.finishChange()
+        // Not onFinished: Qt 6.4 does not emit it for an animation started from script.
+        onRunningChanged: if (!running && root.clock >= 1) root.finishChange()
     }
 
     // Layer 1: the screen of the selected tab. Leaving a tab destroys its screen, so returning

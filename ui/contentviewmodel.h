@@ -25,6 +25,9 @@ class ContentViewModel : public QObject
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(Transition transition READ transition NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool springAnimation READ springAnimation NOTIFY reduceMotionChanged)
+    // The tab spring: response in seconds and damping fraction.
+    Q_PROPERTY(double springResponse READ springResponse CONSTANT)
+    Q_PROPERTY(double springDampingFraction READ springDampingFraction CONSTANT)
 
 public:
     enum class Screen { Home, Scan, History, Profile };
@@ -33,8 +36,8 @@ public:
     enum class Transition { Slide, CrossFade };
     Q_ENUM(Transition)
 
-    static constexpr double springResponse = 0.45;
-    static constexpr double springDampingFraction = 0.85;
+    static constexpr double tabSpringResponse = 0.45;
+    static constexpr double tabSpringDampingFraction = 0.85;
 
     explicit ContentViewModel(QObject *parent = nullptr);
 
@@ -64,6 +67,8 @@ public:
     void setReduceMotion(bool reduceMotion);
     [[nodiscard]] Transition transition() const { return m_reduceMotion ? Transition::CrossFade : Transition::Slide; }
     [[nodiscard]] bool springAnimation() const { return !m_reduceMotion; }
+    [[nodiscard]] static double springResponse() { return tabSpringResponse; }
+    [[nodiscard]] static double springDampingFraction() { return tabSpringDampingFraction; }
 
     // The root view is on screen for the first time: without the chooser, the location and
     // weather refresh starts now. Later calls do nothing.

@@ -1,0 +1,119 @@
+import QtQuick
+import QtTest
+import Brotela
+
+// The sheet's open, swipe and close cycle and the navigation stack's push and back.
+Item {
+    id: stage
+    width: 390
+    height: 844
+
+    TestCase {
+        id: testCase
+        name: "Components"
+        when: windowShown
+
+        Component {
+            id: sheetComponent
+            Item {
+                id: owner
+                anchors.fill: parent
+                property bool flag: false
+                property alias sheet: sheet
+                Sheet {
+                    id: sheet
+                    open: owner.flag
+                    onDismissed: owner.flag = false
+                    contentComponent: Component { Rectangle { objectName: "sheetContent"; color: "white" } }
+                }
+            }
+        }
+
+        Component {
+            id: stackComponent
+            NavigationStack {
+                width: 390
+                height: 600
+                initialItem: Item { property string title: "Primera" }
+            }
+        }
+
+        Component { id: pageComponent; Item { property string title: "Segunda" } }
+
+        SignalSpy { id: closedSpy; signalName: "closed" }
+        SignalSpy { id: dismissedSpy; signalName: "dismissed" }
+
+        function test_sheetCycle() {
+            const owner = createTemporaryObject(sheetComponent, stage)
+            const sheet = owner.sheet
+            closedSpy.target = sheet
+            closedSpy.clear()
+            dismissedSpy.target = sheet
+            dismissedSpy.clear()
+            verify(!sheet.visible)
+            compare(sheet.contentItem, null)
+
+            owner.flag = true
+            tryCompare(findChild(sheet, "sheetPanel"), "y", sheet.topGap)
+            const first = sheet.contentItem
+            verify(first)
+
+            // A short, slow pull springs back and keeps the sheet.
+            // (Points are taken on the sheet, which stays put while the panel follows the finger.)
+            const top = sheet.topGap + 20
+            mousePress(sheet, 195, top)
+            for (let step = 1; step <= 6; ++step)
+                mouseMove(sheet, 195, top + 12 * step, 60)
+            mouseRelease(sheet, 195, top + 72, Qt.LeftButton, Qt.NoModifier, 60)
+            tryCompare(findChild(sheet, "sheetPanel"), "y", sheet.topGap)
+            compare(dismissedSpy.count, 0)
+            verify(owner.flag)
+
+            // A long one asks to close; the owner's answer closes it.
+            mouseDrag(findChild(sheet, "sheetGrabStrip"), 195, 20, 0, 420)
+            compare(dismissedSpy.count, 1)
+            verify(!owner.flag)
+            tryCompare(closedSpy, "count", 1)
+            verify(!sheet.visible)
+            compare(sheet.contentItem, null)
+
+            // Content is built anew at every opening.
+            owner.flag = true
+            tryVerify(() => sheet.contentItem !== null)
+            verify(sheet.contentItem !== first)
+            // Closing by the owner alone reports the closing as well.
+            owner.flag = false
+            tryCompare(closedSpy, "count", 2)
+        }
+
+        function test_sheetUnderReduceMotionFades() {
+            Accessibility.reduceMotion = true
+            const owner = createTemporaryObject(sheetComponent, stage)
+            const sheet = owner.sheet
+            const panel = findChild(sheet, "sheetPanel")
+            owner.flag = true
+            // In place at once, only fading in.
+            compare(panel.y, sheet.topGap)
+            tryCompare(panel, "opacity", 1)
+            Accessibility.reduceMotion = false
+        }
+
+        function test_navigationStack() {
+            const stack = createTemporaryObject(stackComponent, stage)
+            compare(stack.title, "Primera")
+            verify(findChild(stack, "largeTitle").visible)
+            verify(!findChild(stack, "navigationBack").visible)
+
+            stack.push(pageComponent)
+            compare(stack.depth, 2)
+            compare(stack.title, "Segunda")
+            verify(findChild(stack, "navigationBack").visible)
+            verify(findChild(stack, "inlineTitle").visible)
+            verify(!findChild(stack, "largeTitle").visible)
+
+            mouseClick(findChild(stack, "navigationBack"))
+            tryCompare(stack, "depth", 1)
+            compare(stack.title, "Primera")
+        }
+    }
+}

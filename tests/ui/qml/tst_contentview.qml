@@ -1,0 +1,230 @@
+import QtQuick
+import QtTest
+import Brotela
+import BrotelaTest
+
+// The root screen: start-up sequence, the tab table, the floating bar, the scan screen's way
+// back, the assistant sheet and the reduce-motion variants.
+Item {
+    id: stage
+    width: 390
+    height: 844
+
+    TestCase {
+        id: testCase
+        name: "ContentView"
+        when: windowShown
+
+        Component {
+            id: contentComponent
+            ContentView { width: 390; height: 844 }
+        }
+
+        function init() {
+            Accessibility.reduceMotion = false
+            Fixture.storeLanguage("es")
+        }
+
+        function cleanup() {
+            Accessibility.reduceMotion = false
+        }
+
+        function makeView() {
+            const view = createTemporaryObject(contentComponent, stage)
+            verify(view)
+            // Clicks land where the bar has been laid out.
+            waitForRendering(view)
+            return view
+        }
+
+        function child(view, name) {
+            const found = findChild(view, name)
+            verify(found, name)
+            return found
+        }
+
+        // Waits for a tab change to finish moving.
+        function settle(view) {
+            tryCompare(view, "clock", 1)
+            tryCompare(view, "leavingScreen", null)
+        }
+
+        function test_firstStartShowsTheChooserAndWaits() {
+            Fixture.forgetLanguage()
+            const before = Fixture.locationRequests
+            const view = makeView()
+            const sheet = child(view, "languageSheet")
+            verify(view.model.showLanguage)
+            tryVerify(() => sheet.contentItem !== null)
+            const panel = child(sheet, "sheetPanel")
+            tryCompare(panel, "y", sheet.topGap)
+            compare(view.currentScreen.objectName, "homeView")
+            compare(Fixture.locationRequests, before)
+
+            // Spanish carries the mark though nothing is stored yet; tapping it stores it.
+            const spanish = child(sheet.contentItem, "languageRow_es")
+            verify(child(spanish, "checkmark").visible)
+            verify(!child(child(sheet.contentItem, "languageRow_fr"), "checkmark").visible)
+            mouseClick(spanish)
+            compare(Fixture.storedLanguage(), "es")
+            verify(!view.model.showLanguage)
+            compare(Fixture.locationRequests, before + 1)
+            tryCompare(sheet, "presented", false)
+        }
+
+        function test_chooserSwipedAwayStoresNothing() {
+            Fixture.forgetLanguage()
+            const before = Fixture.locationRequests
+            const view = makeView()
+            const sheet = child(view, "languageSheet")
+            const panel = child(sheet, "sheetPanel")
+            tryCompare(panel, "y", sheet.topGap)
+            const closed = signalSpy.createObject(testCase, { target: sheet, signalName: "closed" })
+            mouseDrag(child(sheet, "sheetGrabStrip"), 195, 20, 0, 420)
+            tryCompare(closed, "count", 1)
+            verify(!view.model.showLanguage)
+            compare(Fixture.storedLanguage(), undefined)
+            compare(Fixture.locationRequests, before)
+        }
+
+        function test_laterStartRequestsLocationOnce_data() {
+            return [{ tag: "table language", code: "ru" }, { tag: "outside the table", code: "it" }]
+        }
+
+        function test_laterStartRequestsLocationOnce(data) {
+            Fixture.storeLanguage(data.code)
+            const before = Fixture.locationRequests
+            const view = makeView()
+            verify(!view.model.showLanguage)
+            tryCompare(Fixture, "locationRequests", before + 1)
+            // Moving around does not ask again.
+            mouseClick(child(view, "navHistory"))
+            mouseClick(child(view, "navAssistant"))
+            settle(view)
+            compare(Fixture.locationRequests, before + 1)
+            verify(!child(view, "languageSheet").visible)
+        }
+
+        function test_tabTable_data() {
+            return [
+                { tag: "0", tab: 0, screen: "homeView" },
+                { tag: "1", tab: 1, screen: "scanView" },
+                { tag: "2", tab: 2, screen: "historyView" },
+                { tag: "3", tab: 3, screen: "profileView" },
+                { tag: "4", tab: 4, screen: "homeView" },
+                { tag: "-1", tab: -1, screen: "homeView" },
+            ]
+        }
+
+        function test_tabTable(data) {
+            const view = makeView()
+            view.model.tab = 3
+            view.model.tab = data.tab
+            compare(view.currentScreen.objectName, data.screen)
+            settle(view)
+            compare(view.currentScreen.x, 0)
+            compare(view.currentScreen.opacity, 1)
+        }
+
+        function test_selectingMiFinca() {
+            const view = makeView()
+            const history = child(view, "navHistory")
+            const home = child(view, "navHome")
+            compare(home.labelScale, 1.08)
+            mouseClick(history)
+            compare(view.model.tab, 2)
+            compare(view.currentScreen.objectName, "historyView")
+            // The spring starts from where the buttons were.
+            compare(history.labelScale, 1)
+            settle(view)
+            compare(history.labelScale, 1.08)
+            verify(Qt.colorEqual(history.tint, Theme.gold))
+            compare(home.labelScale, 1)
+            verify(Qt.colorEqual(home.tint, Qt.rgba(1, 1, 1, 0.85)))
+            // The assistant button never shows as selected.
+            compare(child(view, "navAssistant").labelScale, 1)
+        }
+
+        function test_slideFromTheTrailingEdge() {
+            const view = makeView()
+            const leaving = view.currentScreen
+            mouseClick(child(view, "navProfile"))
+            const entering = view.currentScreen
+            verify(entering !== leaving)
+            compare(view.leavingScreen, leaving)
+            compare(entering.x, view.width)
+            tryVerify(() => entering.x > 0 && entering.x < view.width && leaving.x < 0)
+            settle(view)
+            compare(entering.x, 0)
+        }
+
+        function test_cameraButtonHidesTheBar() {
+            const view = makeView()
+            const bar = child(view, "floatingNav")
+            verify(bar.visible)
+            mouseClick(child(view, "navCamera"))
+            compare(view.model.tab, 1)
+            compare(view.currentScreen.objectName, "scanView")
+            compare(view.currentScreen.mode, "Diagnosticar")
+            tryCompare(bar, "visible", false)
+
+            // The scan screen's mode and the root's are one.
+            view.model.scanMode = "Identificar"
+            compare(view.currentScreen.mode, "Identificar")
+            view.currentScreen.mode = "Diagnosticar"
+            compare(view.model.scanMode, "Diagnosticar")
+
+            const back = child(view, "scanBack")
+            verify(back.visible)
+            mouseClick(back)
+            compare(view.model.tab, 0)
+            compare(view.currentScreen.objectName, "homeView")
+            tryCompare(bar, "visible", true)
+            verify(!back.visible)
+        }
+
+        function test_reduceMotionCrossFades() {
+            Accessibility.reduceMotion = true
+            const view = makeView()
+            const history = child(view, "navHistory")
+            const leaving = view.currentScreen
+            mouseClick(history)
+            const entering = view.currentScreen
+            // No spring: the selection is there at once; no slide: the screens stay in place.
+            compare(history.labelScale, 1.08)
+            compare(child(view, "navHome").labelScale, 1)
+            verify(!view.sliding)
+            compare(entering.x, 0)
+            compare(leaving.x, 0)
+            tryVerify(() => entering.opacity > 0 && entering.opacity < 1)
+            compare(entering.x, 0)
+            settle(view)
+            compare(entering.opacity, 1)
+        }
+
+        function test_assistantOpensWithoutDiagnosisAndCloses() {
+            const view = makeView()
+            mouseClick(child(view, "navHistory"))
+            settle(view)
+            mouseClick(child(view, "navAssistant"))
+            verify(view.model.showAssistant)
+            const sheet = child(view, "assistantSheet")
+            tryVerify(() => sheet.contentItem !== null)
+            compare(sheet.contentItem.diagnosis, null)
+            tryCompare(child(sheet, "sheetPanel"), "y", sheet.topGap)
+
+            const closed = signalSpy.createObject(testCase, { target: sheet, signalName: "closed" })
+            mouseDrag(child(sheet, "sheetGrabStrip"), 195, 20, 0, 420)
+            verify(!view.model.showAssistant)
+            tryCompare(closed, "count", 1)
+            compare(view.model.tab, 2)
+            compare(view.currentScreen.objectName, "historyView")
+            compare(sheet.contentItem, null)
+        }
+
+        Component {
+            id: signalSpy
+            SignalSpy {}
+        }
+    }
+}

@@ -1,0 +1,381 @@
+// The root state, the language chooser and the theme's tables, without any view.
+
+#include "accessibility.h"
+#include "appstate.h"
+#include "contentviewmodel.h"
+#include "countingpermissions.h"
+#include "iconmap.h"
+#include "languagepickerviewmodel.h"
+#include "memorysettingsstore.h"
+#include "motion.h"
+#include "records.h"
+#include "textstyle.h"
+#include "theme.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString languageKey = QStringLiteral("appLanguage");
+
+// One app start: a store, the state made from it and the location services attached.
+struct Start
+{
+    explicit Start(std::optional<QString> storedLanguage = std::nullopt)
+    {
+        if (storedLanguage)
+            store.setString(languageKey, *storedLanguage);
+        state = std::make_unique<AppState>(&store);
+        state->setLocationServices(&permissions, nullptr, {}, nullptr);
+    }
+
+    MemorySettingsStore store;
+    CountingPermissions permissions;
+    std::unique_ptr<AppState> state;
+};
+}
+
+class TestUiModels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartWaitsForTheLanguage();
+    void swipingTheChooserAwayAsksNothing();
+    void laterStartRequestsOnce_data();
+    void laterStartRequestsOnce();
+    void languageSheetIsReadWhenTheViewIsMade();
+    void tabTable_data();
+    void tabTable();
+    void scanModeTakesOnlyItsRawValues();
+    void reduceMotionSelectsTheCrossFade();
+
+    void chooserListsTheSevenLanguages();
+    void tappingTheCheckedLanguageStillStoresIt();
+    void chooserMarksTheStateLanguage();
+
+    void themeColours_data();
+    void themeColours();
+    void textStyles_data();
+    void textStyles();
+    void everyIconNameHasAGlyph();
+    void unknownIconNameStandsOut();
+    void springSettles();
+    void gsettingsAnswer_data();
+    void gsettingsAnswer();
+};
+
+void TestUiModels::firstStartWaitsForTheLanguage()
+{
+    Start start;
+    ContentViewModel root;
+    root.setState(start.state.get());
+    QVERIFY(root.showLanguage());
+    QCOMPARE(root.tab(), 0);
+    QCOMPARE(root.scanMode(), QStringLiteral("Diagnosticar"));
+    QVERIFY(!root.showAssistant());
+
+    root.appeared();
+    QCOMPARE(start.permissions.locationRequests(), 0);
+
+    LanguagePickerViewModel picker;
+    picker.setState(start.state.get());
+    QObject::connect(&picker, &LanguagePickerViewModel::done, &root, &ContentViewModel::languageChosen);
+    picker.choose(QStringLiteral("fr"));
+
+    QCOMPARE(start.store.string(languageKey), QStringLiteral("fr"));
+    QVERIFY(!root.showLanguage());
+    QCOMPARE(start.permissions.locationRequests(), 1);
+
+    // The next start finds the language and goes straight to the location.
+    ContentViewModel next;
+    next.setState(start.state.get());
+    QVERIFY(!next.showLanguage());
+}
+
+void TestUiModels::swipingTheChooserAwayAsksNothing()
+{
+    Start start;
+    ContentViewModel root;
+    root.setState(start.state.get());
+    root.appeared();
+    root.setShowLanguage(false);
+    root.appeared();
+    QCOMPARE(start.permissions.locationRequests(), 0);
+    QVERIFY(!start.store.contains(languageKey));
+
+    ContentViewModel next;
+    next.setState(start.state.get());
+    QVERIFY(next.showLanguage());
+}
+
+void TestUiModels::laterStartRequestsOnce_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("table language") << QStringLiteral("zh");
+    QTest::newRow("outside the table") << QStringLiteral("it");
+    QTest::newRow("empty text") << QString();
+}
+
+void TestUiModels::laterStartRequestsOnce()
+{
+    QFETCH(QString, stored);
+    Start start(stored);
+    ContentViewModel root;
+    root.setState(start.state.get());
+    QVERIFY(!root.showLanguage());
+    QCOMPARE(start.permissions.locationRequests(), 0);
+
+    root.appeared();
+    root.appeared();
+    root.setTab(2);
+    root.setShowAssistant(true);
+    QCOMPARE(start.permissions.locationRequests(), 1);
+}
+
+void TestUiModels::languageSheetIsReadWhenTheViewIsMade()
+{
+    Start start;
+    ContentViewModel root;
+    root.setState(start.state.get());
+    // A language stored later in the run (from the profile, say) does not close the chooser.
+    start.store.setString(languageKey, QStringLiteral("es"));
+    AppState other(&start.store);
+    root.setState(&other);
+    QVERIFY(root.showLanguage());
+}
+
+void TestUiModels::tabTable_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<ContentViewModel::Screen>("screen");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("0 home") << 0 << ContentViewModel::Screen::Home << true;
+    QTest::newRow("1 scan") << 1 << ContentViewModel::Screen::Scan << false;
+    QTest::newRow("2 history") << 2 << ContentViewModel::Screen::History << true;
+    QTest::newRow("3 profile") << 3 << ContentViewModel::Screen::Profile << true;
+    QTest::newRow("4") << 4 << ContentViewModel::Screen::Home << true;
+    QTest::newRow("-1") << -1 << ContentViewModel::Screen::Home << true;
+    QTest::newRow("large") << 1000000 << ContentViewModel::Screen::Home << true;
+}
+
+void TestUiModels::tabTable()
+{
+    QFETCH(int, tab);
+    QFETCH(ContentViewModel::Screen, screen);
+    QFETCH(bool, bar);
+
+    ContentViewModel root;
+    root.setTab(2);
+    QSignalSpy screenChanges(&root, &ContentViewModel::screenChanged);
+    root.setTab(tab);
+    QCOMPARE(root.tab(), tab);
+    QCOMPARE(root.screen(), screen);
+    QCOMPARE(root.navigationVisible(), bar);
+    QCOMPARE(screenChanges.count(), screen == ContentViewModel::Screen::History ? 0 : 1);
+}
+
+void TestUiModels::scanModeTakesOnlyItsRawValues()
+{
+    ContentViewModel root;
+    QSignalSpy changes(&root, &ContentViewModel::scanModeChanged);
+    root.setScanMode(QStringLiteral("Identificar"));
+    QCOMPARE(root.scanMode(), QStringLiteral("Identificar"));
+    root.setScanMode(QStringLiteral("identify"));
+    root.setScanMode(QString());
+    QCOMPARE(root.scanMode(), QStringLiteral("Identificar"));
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestUiModels::reduceMotionSelectsTheCrossFade()
+{
+    ContentViewModel root;
+    QCOMPARE(root.transition(), ContentViewModel::Transition::Slide);
+    QVERIFY(root.springAnimation());
+    root.setReduceMotion(true);
+    QCOMPARE(root.transition(), ContentViewModel::Transition::CrossFade);
+    QVERIFY(!root.springAnimation());
+}
+
+void TestUiModels::chooserListsTheSevenLanguages()
+{
+    const QVariantList rows = LanguagePickerViewModel::languages();
+    QCOMPARE(rows.size(), 7);
+    const QStringList codes{"es", "fr", "en", "pt", "de", "ru", "zh"};
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows[i].toMap();
+        const AppLanguage &language = AppLanguage::all()[i];
+        QCOMPARE(row.value("code").toString(), codes[i]);
+        QCOMPARE(row.value("name").toString(), language.name);
+        QCOMPARE(row.value("country").toString(), language.country);
+        QCOMPARE(row.value("flag").toString(), language.flag);
+    }
+}
+
+void TestUiModels::tappingTheCheckedLanguageStillStoresIt()
+{
+    Start start;
+    LanguagePickerViewModel picker;
+    picker.setState(start.state.get());
+    QSignalSpy done(&picker, &LanguagePickerViewModel::done);
+    QCOMPARE(picker.selectedCode(), QStringLiteral("es"));
+    QVERIFY(!start.store.contains(languageKey));
+
+    picker.choose(QStringLiteral("es"));
+    QCOMPARE(start.store.string(languageKey), QStringLiteral("es"));
+    QCOMPARE(start.store.writeCount(languageKey), 1);
+    QCOMPARE(done.count(), 1);
+}
+
+void TestUiModels::chooserMarksTheStateLanguage()
+{
+    Start start(QStringLiteral("ru"));
+    LanguagePickerViewModel picker;
+    picker.setState(start.state.get());
+    QCOMPARE(picker.selectedCode(), QStringLiteral("ru"));
+    QSignalSpy marked(&picker, &LanguagePickerViewModel::selectedCodeChanged);
+    start.state->setLanguage(QStringLiteral("pt"));
+    QCOMPARE(marked.count(), 1);
+    QCOMPARE(picker.selectedCode(), QStringLiteral("pt"));
+}
+
+void TestUiModels::themeColours_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<double>("red");
+    QTest::addColumn<double>("green");
+    QTest::addColumn<double>("blue");
+    QTest::newRow("forest") << Theme::forest() << 0.02 << 0.22 << 0.13;
+    QTest::newRow("deepForest") << Theme::deepForest() << 0.01 << 0.13 << 0.08;
+    QTest::newRow("leaf") << Theme::leaf() << 0.10 << 0.55 << 0.28;
+    QTest::newRow("mint") << Theme::mint() << 0.62 << 0.92 << 0.70;
+    QTest::newRow("gold") << Theme::gold() << 0.98 << 0.72 << 0.16;
+    QTest::newRow("cream") << Theme::cream() << 0.98 << 0.96 << 0.90;
+}
+
+void TestUiModels::themeColours()
+{
+    QFETCH(QColor, colour);
+    QFETCH(double, red);
+    QFETCH(double, green);
+    QFETCH(double, blue);
+    // sRGB, kept by QColor to 16 bits a component.
+    QCOMPARE(colour.spec(), QColor::Rgb);
+    QVERIFY(qAbs(colour.redF() - red) < 1e-4);
+    QVERIFY(qAbs(colour.greenF() - green) < 1e-4);
+    QVERIFY(qAbs(colour.blueF() - blue) < 1e-4);
+    QCOMPARE(colour.alphaF(), 1.0f);
+}
+
+void TestUiModels::textStyles_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("largeTitle") << "largeTitle" << 34 << int(QFont::Normal);
+    QTest::newRow("title") << "title" << 28 << int(QFont::Normal);
+    QTest::newRow("title2") << "title2" << 22 << int(QFont::Normal);
+    QTest::newRow("title3") << "title3" << 20 << int(QFont::Normal);
+    QTest::newRow("headline") << "headline" << 17 << int(QFont::DemiBold);
+    QTest::newRow("body") << "body" << 17 << int(QFont::Normal);
+    QTest::newRow("callout") << "callout" << 16 << int(QFont::Normal);
+    QTest::newRow("subheadline") << "subheadline" << 15 << int(QFont::Normal);
+    QTest::newRow("footnote") << "footnote" << 13 << int(QFont::Normal);
+    QTest::newRow("caption") << "caption" << 12 << int(QFont::Normal);
+    QTest::newRow("caption2") << "caption2" << 11 << int(QFont::Normal);
+    QTest::newRow("unknown falls back to body") << "huge" << 17 << int(QFont::Normal);
+}
+
+void TestUiModels::textStyles()
+{
+    QFETCH(QString, style);
+    QFETCH(int, size);
+    QFETCH(int, weight);
+    const QFont plain = TextStyle::font(style);
+    QCOMPARE(plain.pixelSize(), size);
+    QCOMPARE(int(plain.weight()), weight);
+    QCOMPARE(plain.family(), QStringLiteral("Noto Sans"));
+
+    const QFont serifBold = TextStyle::font(style, QFont::Bold, true);
+    QCOMPARE(serifBold.pixelSize(), size);
+    QCOMPARE(int(serifBold.weight()), int(QFont::Bold));
+    QCOMPARE(serifBold.family(), QStringLiteral("Noto Serif"));
+    // The family must be installed, or every screen falls back to another face.
+    QVERIFY(QFontDatabase::families().contains(serifBold.family()));
+}
+
+void TestUiModels::everyIconNameHasAGlyph()
+{
+    QVERIFY(QFontDatabase::families().contains(IconMap::fontFamily()));
+    const QRawFont font = QRawFont::fromFont(QFont(IconMap::fontFamily(), 24));
+    QVERIFY(font.isValid());
+    QCOMPARE(font.familyName(), IconMap::fontFamily());
+
+    const QStringList used{"leaf.fill", "camera.fill", "sparkles", "cloud.sun.fill", "house.fill", "person.fill",
+                           "checkmark.circle.fill", "sun.max.fill", "cloud.fill", "cloud.rain.fill",
+                           "speaker.wave.2.fill", "pause.fill", "stop.circle.fill", "photo.on.rectangle",
+                           "mic.fill", "doc.on.doc", "bolt.fill", "bolt.slash.fill", "arrow.up.right.circle.fill",
+                           "arrow.up", "arrow.counterclockwise", "trash", "chevron.backward"};
+    for (const QString &name : used)
+        QVERIFY2(IconMap::contains(name), qPrintable(name));
+    for (const QString &name : IconMap::names()) {
+        const QString glyph = IconMap::glyph(name);
+        QCOMPARE(glyph.toUcs4().size(), 1);
+        QVERIFY2(font.supportsCharacter(glyph.toUcs4().first()), qPrintable(name));
+    }
+}
+
+void TestUiModels::unknownIconNameStandsOut()
+{
+    QVERIFY(!IconMap::contains(QStringLiteral("leaf")));
+    QVERIFY(!IconMap::contains(QString()));
+    const QString fallback = IconMap::glyph(QStringLiteral("leaf"));
+    QVERIFY(!fallback.isEmpty());
+    QVERIFY(fallback != IconMap::glyph(QStringLiteral("leaf.fill")));
+}
+
+void TestUiModels::springSettles()
+{
+    const double response = ContentViewModel::tabSpringResponse;
+    const double damping = ContentViewModel::tabSpringDampingFraction;
+    const int duration = Motion::springDuration(response, damping);
+    // About two thirds of a second for this spring.
+    QVERIFY2(duration > 550 && duration < 700, qPrintable(QString::number(duration)));
+    QCOMPARE(Motion::springValue(response, damping, 0), 0.0);
+    QCOMPARE(Motion::springValue(response, damping, -1), 0.0);
+    QVERIFY(qAbs(Motion::springValue(response, damping, duration / 1000.0) - 1) <= 0.001);
+    // Underdamped: it passes its target by a little before settling.
+    double highest = 0;
+    for (int ms = 0; ms <= duration; ms += 5)
+        highest = std::max(highest, Motion::springValue(response, damping, ms / 1000.0));
+    QVERIFY(highest > 1.0 && highest < 1.02);
+    // Half way through the response the spring has covered most of the way.
+    const double halfway = Motion::springValue(response, damping, response / 2);
+    QVERIFY(halfway > 0.8 && halfway < 1.0);
+}
+
+void TestUiModels::gsettingsAnswer_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<bool>("reduce");
+    QTest::newRow("animations off") << QByteArray("false\n") << true;
+    QTest::newRow("animations on") << QByteArray("true\n") << false;
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("an error text") << QByteArray("No such schema") << false;
+}
+
+void TestUiModels::gsettingsAnswer()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(bool, reduce);
+    QCOMPARE(Accessibility::reduceMotionFromGSettings(output), reduce);
+}
+
+QTEST_MAIN(TestUiModels)
+#include "tst_uimodels.moc"

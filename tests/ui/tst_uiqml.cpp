@@ -1,0 +1,74 @@
+// Qt Quick tests of the app shell's views (qml/tst_*.qml), over one AppState on an in-memory
+// store whose location requests are counted by the Fixture singleton.
+
+#include "appstate.h"
+#include "appstateforeign.h"
+#include "countingpermissions.h"
+#include "desktoppermissions.h"
+#include "memorysettingsstore.h"
+
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
+
+// What the QML tests reach of the services: the store's language and the request count.
+class Fixture : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int locationRequests READ locationRequests NOTIFY locationRequestsChanged)
+public:
+    Fixture(MemorySettingsStore &store, CountingPermissions &permissions)
+        : m_store(store)
+        , m_permissions(permissions)
+    {
+        connect(&permissions, &CountingPermissions::locationRequestsChanged, this, &Fixture::locationRequestsChanged);
+    }
+
+    [[nodiscard]] int locationRequests() const { return m_permissions.locationRequests(); }
+
+    // What a first start finds: no language stored.
+    Q_INVOKABLE void forgetLanguage() { m_store.remove(QStringLiteral("appLanguage")); }
+    Q_INVOKABLE void storeLanguage(const QString &code) { m_store.setString(QStringLiteral("appLanguage"), code); }
+    // The stored language, or undefined when there is none.
+    Q_INVOKABLE QVariant storedLanguage() const
+    {
+        const auto stored = m_store.string(QStringLiteral("appLanguage"));
+        return stored ? QVariant(*stored) : QVariant();
+    }
+
+signals:
+    void locationRequestsChanged();
+
+private:
+    MemorySettingsStore &m_store;
+    CountingPermissions &m_permissions;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *)
+    {
+        m_state = std::make_unique<AppState>(&m_store);
+        m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
+        AppStateForeign::setInstance(m_state.get());
+        DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
+        qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
+    }
+
+private:
+    MemorySettingsStore m_store;
+    CountingPermissions m_permissions;
+    DesktopPermissions m_desktopPermissions{m_store};
+    Fixture m_fixture{m_store, m_permissions};
+    std::unique_ptr<AppState> m_state;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_uiqml, Setup)
+
+#include "tst_uiqml.moc"
