@@ -344,4 +344,10 @@ Item {
             LanguagePickerView { onDone: rootState.languageChosen() }
         }
     }
+
+    // Over everything, sheets included: the permission prompt while a request waits.
+    PermissionPrompt {
+        objectName: "permissionPrompt"
+        permissions: DesktopPermissions
+    }
 }

@@ -21,9 +21,10 @@ class Fixture : public QObject
     Q_OBJECT
     Q_PROPERTY(int locationRequests READ locationRequests NOTIFY locationRequestsChanged)
 public:
-    Fixture(MemorySettingsStore &store, CountingPermissions &permissions)
+    Fixture(MemorySettingsStore &store, CountingPermissions &permissions, DesktopPermissions &prompted)
         : m_store(store)
         , m_permissions(permissions)
+        , m_prompted(prompted)
     {
         connect(&permissions, &CountingPermissions::locationRequestsChanged, this, &Fixture::locationRequestsChanged);
     }
@@ -33,6 +34,8 @@ public:
     // What a first start finds: no language stored.
     Q_INVOKABLE void forgetLanguage() { m_store.remove(QStringLiteral("appLanguage")); }
     Q_INVOKABLE void storeLanguage(const QString &code) { m_store.setString(QStringLiteral("appLanguage"), code); }
+    // A request the in-app prompt answers, as the camera or the location would make it.
+    Q_INVOKABLE void askForLocation() { m_prompted.request(Permissions::Resource::Location); }
     // The stored language, or undefined when there is none.
     Q_INVOKABLE QVariant storedLanguage() const
     {
@@ -46,6 +49,7 @@ signals:
 private:
     MemorySettingsStore &m_store;
     CountingPermissions &m_permissions;
+    DesktopPermissions &m_prompted;
 };
 
 class Setup : public QObject
@@ -65,7 +69,7 @@ private:
     MemorySettingsStore m_store;
     CountingPermissions m_permissions;
     DesktopPermissions m_desktopPermissions{m_store};
-    Fixture m_fixture{m_store, m_permissions};
+    Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
     std::unique_ptr<AppState> m_state;
 };
 

@@ -5,6 +5,7 @@
 //   brotela_screenshot --out home.png                        the app as it opens
 //   brotela_screenshot --out first.png --first-start         with the language chooser
 //   brotela_screenshot --out mi.png --tab 2 --reduce-motion  after a tap on "Mi finca"
+//   brotela_screenshot --out ask.png                         the location prompt (stored "es")
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 
@@ -59,6 +60,8 @@ int main(int argc, char *argv[])
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
     AppState state(&store);
     DesktopPermissions permissions(store);
+    // Location requests reach the in-app prompt; no fix and no weather are fetched.
+    state.setLocationServices(&permissions, nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
     DesktopPermissionsForeign::setInstance(&permissions);
 

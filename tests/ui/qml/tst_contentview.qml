@@ -222,6 +222,20 @@ Item {
             compare(sheet.contentItem, null)
         }
 
+        function test_permissionPromptOverEverything() {
+            const view = makeView()
+            mouseClick(child(view, "navAssistant"))
+            const prompt = child(view, "permissionPrompt")
+            verify(!prompt.visible)
+            Fixture.askForLocation()
+            tryCompare(prompt, "visible", true)
+            const sheet = child(view, "assistantSheet")
+            verify(prompt.z > sheet.z)
+            // Its answer takes it away again.
+            mouseClick(child(prompt, "denyButton"))
+            tryCompare(prompt, "visible", false)
+        }
+
         Component {
             id: signalSpy
             SignalSpy {}
