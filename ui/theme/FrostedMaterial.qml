@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 
 // The ultra-thin translucent material: a blurred copy of what lies behind (backdrop, the item
@@ -12,14 +13,30 @@ Item {
     property real blurRadius: 28
     property color tint: Qt.rgba(1, 1, 1, 0.28)
 
-    // The part of the backdrop under this item, in the backdrop's coordinates; re-read whenever
-    // this item or the backdrop moves or resizes.
-    readonly property rect backdropRect: {
-        if (!backdrop || width <= 0 || height <= 0)
-            return Qt.rect(0, 0, 0, 0)
-        void (x + y + width + height + backdrop.width + backdrop.height + (parent ? parent.x + parent.y : 0))
-        return material.mapToItem(backdrop, 0, 0, width, height)
+    // The part of the backdrop under this item, in the backdrop's coordinates. Re-read before
+    // every frame the window draws, since any ancestor (a scrolling list, a sliding sheet) may
+    // have moved it; a frame that changes it asks for one more, and a still window asks none.
+    property rect backdropRect: Qt.rect(0, 0, 0, 0)
+
+    function track() {
+        const rect = backdrop && width > 0 && height > 0
+                ? material.mapToItem(backdrop, 0, 0, width, height)
+                : Qt.rect(0, 0, 0, 0)
+        if (rect.x !== backdropRect.x || rect.y !== backdropRect.y
+                || rect.width !== backdropRect.width || rect.height !== backdropRect.height)
+            backdropRect = rect
     }
+
+    Connections {
+        target: material.Window.window
+        enabled: material.backdrop !== null && material.visible
+        function onAfterAnimating() { material.track() }
+    }
+
+    onBackdropChanged: track()
+    onWidthChanged: track()
+    onHeightChanged: track()
+    Component.onCompleted: track()
 
     ShaderEffectSource {
         id: behind

@@ -40,6 +40,26 @@ Item {
 
         Component { id: pageComponent; Item { property string title: "Segunda" } }
 
+        Component {
+            id: materialComponent
+            Item {
+                anchors.fill: parent
+                property alias holder: holder
+                property alias material: material
+                Rectangle { id: backdrop; anchors.fill: parent; color: "green" }
+                Item {
+                    id: holder
+                    x: 20
+                    y: 30
+                    Item {
+                        x: 0
+                        y: 0
+                        FrostedMaterial { id: material; x: 5; y: 7; width: 100; height: 50; backdrop: backdrop }
+                    }
+                }
+            }
+        }
+
         SignalSpy { id: closedSpy; signalName: "closed" }
         SignalSpy { id: dismissedSpy; signalName: "dismissed" }
 
@@ -96,6 +116,14 @@ Item {
             compare(panel.y, sheet.topGap)
             tryCompare(panel, "opacity", 1)
             Accessibility.reduceMotion = false
+        }
+
+        function test_materialFollowsWhatLiesBehind() {
+            const scene = createTemporaryObject(materialComponent, stage)
+            tryCompare(scene.material, "backdropRect", Qt.rect(25, 37, 100, 50))
+            // An ancestor moves, as a list scrolls: the blurred part moves with it.
+            scene.holder.y = 230
+            tryCompare(scene.material, "backdropRect", Qt.rect(25, 237, 100, 50))
         }
 
         function test_navigationStack() {
