@@ -1,75 +1,86 @@
 #include "memorysettingsstore.h"
 
-namespace {
-
 template<typename T>
-std::optional<T> typed(const QHash<QString, QVariant> &values, const QString &key)
+std::optional<T> MemorySettingsStore::typed(const QString &key) const
 {
-    const auto it = values.constFind(key);
-    if (it == values.constEnd() || it->metaType() != QMetaType::fromType<T>())
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd() || it->metaType() != QMetaType::fromType<T>())
         return std::nullopt;
     return it->value<T>();
 }
 
-} // namespace
-
 std::optional<QString> MemorySettingsStore::string(const QString &key) const
 {
-    return typed<QString>(m_values, key);
+    return typed<QString>(key);
 }
 
 std::optional<bool> MemorySettingsStore::boolean(const QString &key) const
 {
-    return typed<bool>(m_values, key);
+    return typed<bool>(key);
 }
 
 double MemorySettingsStore::number(const QString &key) const
 {
-    return typed<double>(m_values, key).value_or(0.0);
+    return typed<double>(key).value_or(0.0);
 }
 
 std::optional<QByteArray> MemorySettingsStore::data(const QString &key) const
 {
-    return typed<QByteArray>(m_values, key);
+    return typed<QByteArray>(key);
 }
 
 bool MemorySettingsStore::contains(const QString &key) const
 {
+    const QMutexLocker lock(&m_mutex);
     return m_values.contains(key);
 }
 
 void MemorySettingsStore::setString(const QString &key, const QString &value)
 {
-    m_values.insert(key, value);
-    record(key);
+    store(key, value);
 }
 
 void MemorySettingsStore::setBoolean(const QString &key, bool value)
 {
-    m_values.insert(key, value);
-    record(key);
+    store(key, value);
 }
 
 void MemorySettingsStore::setNumber(const QString &key, double value)
 {
-    m_values.insert(key, value);
-    record(key);
+    store(key, value);
 }
 
 void MemorySettingsStore::setData(const QString &key, const QByteArray &value)
 {
-    m_values.insert(key, value);
-    record(key);
+    store(key, value);
 }
 
 void MemorySettingsStore::remove(const QString &key)
 {
-    m_values.remove(key);
-    record(key);
+    store(key, QVariant());
 }
 
-void MemorySettingsStore::record(const QString &key)
+int MemorySettingsStore::writeCount() const
 {
+    const QMutexLocker lock(&m_mutex);
+    return m_writes;
+}
+
+int MemorySettingsStore::writeCount(const QString &key) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_keyWrites.value(key);
+}
+
+// An invalid value removes the key.
+void MemorySettingsStore::store(const QString &key, const QVariant &value)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (value.isValid())
+        m_values.insert(key, value);
+    else
+        m_values.remove(key);
     ++m_writes;
     ++m_keyWrites[key];
 }

@@ -3,9 +3,11 @@
 #include "settingsstore.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QVariant>
 
-// A SettingsStore that keeps its values in memory only; for tests and previews.
+// A SettingsStore that keeps its values in memory only; for tests and previews. Safe to use
+// from any thread.
 class MemorySettingsStore : public SettingsStore
 {
 public:
@@ -23,12 +25,15 @@ public:
 
     // How many set/remove calls the store has seen; lets tests tell "saved an equal value"
     // from "saved nothing".
-    [[nodiscard]] int writeCount() const { return m_writes; }
-    [[nodiscard]] int writeCount(const QString &key) const { return m_keyWrites.value(key); }
+    [[nodiscard]] int writeCount() const;
+    [[nodiscard]] int writeCount(const QString &key) const;
 
 private:
-    void record(const QString &key);
+    template<typename T>
+    [[nodiscard]] std::optional<T> typed(const QString &key) const;
+    void store(const QString &key, const QVariant &value);
 
+    mutable QMutex m_mutex;
     QHash<QString, QVariant> m_values;
     QHash<QString, int> m_keyWrites;
     int m_writes = 0;

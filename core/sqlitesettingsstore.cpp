@@ -228,16 +228,19 @@ std::optional<T> SqliteSettingsStore::typed(const QString &key) const
 
 std::optional<QString> SqliteSettingsStore::string(const QString &key) const
 {
+    const QMutexLocker lock(&m_mutex);
     return typed<QString>(key);
 }
 
 std::optional<bool> SqliteSettingsStore::boolean(const QString &key) const
 {
+    const QMutexLocker lock(&m_mutex);
     return typed<bool>(key);
 }
 
 double SqliteSettingsStore::number(const QString &key) const
 {
+    const QMutexLocker lock(&m_mutex);
     return typed<double>(key).value_or(0.0);
 }
 
@@ -250,6 +253,7 @@ std::optional<QByteArray> SqliteSettingsStore::data(const QString &key) const
 
 std::optional<QByteArrayList> SqliteSettingsStore::dataParts(const QString &key) const
 {
+    const QMutexLocker lock(&m_mutex);
     if (auto buffer = typed<QByteArray>(key))
         return QByteArrayList { *buffer };
     const auto parts = typed<Parts>(key);
@@ -264,6 +268,7 @@ std::optional<QByteArrayList> SqliteSettingsStore::dataParts(const QString &key)
 
 bool SqliteSettingsStore::contains(const QString &key) const
 {
+    const QMutexLocker lock(&m_mutex);
     return m_values.contains(key);
 }
 
@@ -289,6 +294,7 @@ void SqliteSettingsStore::setData(const QString &key, const QByteArray &value)
 
 void SqliteSettingsStore::setValue(const QString &key, Value value)
 {
+    const QMutexLocker lock(&m_mutex);
     // Readers get the new value even if the file cannot take it; the next write tries again.
     if (m_db)
         writeValue(key, value);
@@ -297,6 +303,7 @@ void SqliteSettingsStore::setValue(const QString &key, Value value)
 
 void SqliteSettingsStore::remove(const QString &key)
 {
+    const QMutexLocker lock(&m_mutex);
     m_values.remove(key);
     if (!m_db)
         return;
@@ -335,6 +342,7 @@ bool SqliteSettingsStore::writeValue(const QString &key, const Value &value)
 
 void SqliteSettingsStore::setDataParts(const QString &key, const QByteArrayList &buffers)
 {
+    const QMutexLocker lock(&m_mutex);
     // Match the new parts against those stored under the key: large ones by buffer, small
     // ones by content. Only the rest gets new rows.
     // A buffer this store still holds cannot have changed, so the same data and size are the

@@ -3,6 +3,7 @@
 #include "settingsstore.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -14,7 +15,8 @@ struct sqlite3;
 
 // The settings store kept in one SQLite database file. Every value is held in memory as well,
 // so reads never touch the file; every write is committed before it returns, in one transaction,
-// so that after a crash of the app the file holds either the old or the new value.
+// so that after a crash of the app the file holds either the old or the new value. Safe to
+// use from any thread.
 class SqliteSettingsStore : public SettingsStore
 {
 public:
@@ -68,6 +70,7 @@ private:
     template<typename T>
     [[nodiscard]] std::optional<T> typed(const QString &key) const;
 
+    mutable QMutex m_mutex; // guards the values and the connection
     sqlite3 *m_db = nullptr;
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     QHash<QString, Value> m_values;

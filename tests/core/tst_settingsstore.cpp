@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTest>
 
@@ -155,6 +156,30 @@ private Q_SLOTS:
         QCOMPARE(reopened.string("list"), QStringLiteral("now text"));
         QCOMPARE(reopened.boolean("flag"), true);
         QVERIFY(partRows(path).isEmpty());
+    }
+
+    void usableFromTwoThreads_data() { addStores(); }
+
+    // The backend client may make "deviceID" off the main thread while the state saves.
+    void usableFromTwoThreads()
+    {
+        QFETCH(StoreFactory, makeStore);
+        const QString path = newFile();
+        auto store = makeStore(path);
+        const auto fill = [&store](const QString &prefix) {
+            for (int i = 0; i < 500; ++i) {
+                store->setString(prefix + QString::number(i), prefix);
+                (void)store->string(prefix + QString::number(i / 2));
+            }
+        };
+        std::unique_ptr<QThread> other(QThread::create(fill, QStringLiteral("other")));
+        other->start();
+        fill(QStringLiteral("main"));
+        QVERIFY(other->wait(60000));
+        for (int i = 0; i < 500; ++i) {
+            QCOMPARE(store->string(QStringLiteral("main%1").arg(i)), QStringLiteral("main"));
+            QCOMPARE(store->string(QStringLiteral("other%1").arg(i)), QStringLiteral("other"));
+        }
     }
 
     void partsReadBackJoined_data() { addStores(); }
