@@ -62,8 +62,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));
     QGuiApplication::setFont(TextStyle::font(QStringLiteral("body")));
 
-    // The platform's own texts (dialog buttons, transfer errors) in Spanish.
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::EquatorialGuinea));
+    // The platform's own texts (dialog buttons, transfer errors) in Spanish. The default locale
+    // stays as it is: numbers sent to the services must keep their point.
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
