@@ -16,7 +16,9 @@ Item {
     // The tab change under way: a linear clock from 0 to 1, shaped into how far the change has
     // come (amount); 1 when nothing moves. The spring may carry amount a little past 1.
     property real clock: 1
+    // The tab before the latest change and the tab it went to.
     property int previousTab: 0
+    property int shownTab: 0
     property bool sliding: true
     readonly property real amount: {
         if (clock >= 1)
@@ -26,6 +28,9 @@ Item {
         return Motion.springValue(rootState.springResponse, rootState.springDampingFraction,
                                   clock * springDuration / 1000)
     }
+    // How far the bar's selection has moved to the new tab: with the spring, or at once under
+    // reduce motion.
+    readonly property real barAmount: rootState.reduceMotion ? 1 : amount
     readonly property Item currentScreen: screens.current
     readonly property Item leavingScreen: screens.leaving
 
@@ -122,11 +127,6 @@ Item {
         screens.current = makeScreen()
         placeScreens()
     }
-
-    property int shownTab: 0
-    // How far the bar's selection has moved to the new tab: with the spring, or at once under
-    // reduce motion.
-    readonly property real barAmount: rootState.reduceMotion ? 1 : amount
 
     Connections {
         target: rootState
