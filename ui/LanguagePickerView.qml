@@ -48,8 +48,16 @@ NavigationStack {
                         anchors.fill: parent
                         color: "white"
                         radius: 10
-                        anchors.topMargin: row.index === 0 ? 0 : -10
-                        anchors.bottomMargin: row.index === list.count - 1 ? 0 : -10
+                    }
+                    Rectangle {
+                        readonly property bool first: row.index === 0
+                        readonly property bool last: row.index === list.count - 1
+                        visible: !(first && last)
+                        color: "white"
+                        x: 0
+                        width: parent.width
+                        y: first ? parent.height / 2 : 0
+                        height: first || last ? parent.height / 2 : parent.height
                     }
                     Rectangle {
                         visible: row.index < list.count - 1
