@@ -1,22 +1,224 @@
 #include "speechsynthesizer.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTextToSpeech>
+#include <QThread>
+#include <QWaitCondition>
+
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+// The locales the system's voices speak, learnt once per process: they do not change while the
+// app runs, and learning them is what makes connecting slow.
+class VoiceLocales
+{
+public:
+    static VoiceLocales &instance()
+    {
+        static VoiceLocales locales;
+        return locales;
+    }
+    void publish(const QList<QLocale> &locales)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_known)
+            return;
+        m_locales = locales;
+        m_known = true;
+        m_published.wakeAll();
+    }
+    [[nodiscard]] QList<QLocale> wait()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_known)
+            m_published.wait(&m_mutex);
+        return m_locales;
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_published;
+    QList<QLocale> m_locales;
+    bool m_known = false;
+};
+
+// Engine threads still running. An engine left connecting by its owner finishes on its own, and
+// the application waits for those as it ends so that none is cut off inside speech-dispatcher.
+class EngineThreads
+{
+public:
+    static EngineThreads &instance()
+    {
+        static EngineThreads threads;
+        return threads;
+    }
+    void add()
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_routineAdded) {
+            qAddPostRoutine([] { EngineThreads::instance().waitForAll(); });
+            m_routineAdded = true;
+        }
+        ++m_running;
+    }
+    void remove()
+    {
+        const QMutexLocker lock(&m_mutex);
+        --m_running;
+        m_finished.wakeAll();
+    }
+
+private:
+    void waitForAll()
+    {
+        QMutexLocker lock(&m_mutex);
+        const QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (m_running > 0 && m_finished.wait(&m_mutex, deadline)) { }
+    }
+
+    QMutex m_mutex;
+    QWaitCondition m_finished;
+    int m_running = 0;
+    bool m_routineAdded = false;
+};
+
+} // namespace
+
+// Owns the Qt engine on the engine thread and turns its state changes into finished/cancelled.
+// It may outlive its owner while the engine is still connecting.
+class SpeechEngineHost : public QObject
+{
+public:
+    explicit SpeechEngineHost(QtSpeechSynthesizer *owner)
+        : m_owner(owner)
+    {
+    }
+
+    [[nodiscard]] bool created() const { return m_created; }
+
+    // From the owner's thread: nothing is reported once this returns.
+    void detachOwner()
+    {
+        const QMutexLocker lock(&m_ownerMutex);
+        m_owner = nullptr;
+    }
+
+    // Ends any speech, then the engine, this host and its thread.
+    void shutDown()
+    {
+        stop();
+        delete m_engine;
+        m_engine = nullptr;
+        // The thread deletes what is left for later as it finishes.
+        deleteLater();
+        QThread::currentThread()->quit();
+    }
+
+    void create()
+    {
+        m_engine = new QTextToSpeech(QStringLiteral("speechd"), this);
+        m_defaultLocale = m_engine->locale();
+        m_lastState = m_engine->state();
+        QObject::connect(m_engine, &QTextToSpeech::stateChanged, this, &SpeechEngineHost::onStateChanged);
+        VoiceLocales::instance().publish(m_engine->availableLocales());
+        m_created = true;
+    }
+
+    void speak(const SpeechUtterance &utterance)
+    {
+        if (m_engine->state() == QTextToSpeech::Error) {
+            // A broken engine says nothing, so nothing would ever end the utterance: report the
+            // cancel as the engine would have.
+            report(true);
+            return;
+        }
+        m_engine->setLocale(utterance.voice.value_or(m_defaultLocale));
+        m_engine->setRate(QtSpeechSynthesizer::qtRate(utterance.rate));
+        m_engine->say(utterance.text);
+    }
+
+    void stop()
+    {
+        if (m_engine->state() != QTextToSpeech::Speaking && m_engine->state() != QTextToSpeech::Paused)
+            return;
+        m_stopRequested = true;
+        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    }
+
+private:
+    void onStateChanged(QTextToSpeech::State state)
+    {
+        const bool wasActive = m_lastState == QTextToSpeech::Speaking || m_lastState == QTextToSpeech::Paused;
+        m_lastState = state;
+        if (!wasActive || state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused)
+            return;
+        // Back to ready (or broken) from an utterance: it either ran to its end or was cut off by us.
+        const bool cancelledByUs = m_stopRequested || state == QTextToSpeech::Error;
+        m_stopRequested = false;
+        report(cancelledByUs);
+    }
+
+    void report(bool cancelled)
+    {
+        const QMutexLocker lock(&m_ownerMutex);
+        if (!m_owner)
+            return;
+        if (cancelled)
+            emit m_owner->cancelled();
+        else
+            emit m_owner->finished();
+    }
+
+    QMutex m_ownerMutex;
+    QtSpeechSynthesizer *m_owner;
+    std::atomic<bool> m_created = false;
+    QTextToSpeech *m_engine = nullptr;
+    QLocale m_defaultLocale;
+    QTextToSpeech::State m_lastState = QTextToSpeech::Ready;
+    bool m_stopRequested = false;
+};
 
 QtSpeechSynthesizer::QtSpeechSynthesizer(QObject *parent)
     : SpeechSynthesizer(parent)
-    , m_engine(new QTextToSpeech(QStringLiteral("speechd"), this))
-    , m_defaultLocale(m_engine->locale())
-    , m_lastState(m_engine->state())
+    , m_thread(new QThread)
+    , m_host(new SpeechEngineHost(this))
 {
-    connect(m_engine, &QTextToSpeech::stateChanged, this, &QtSpeechSynthesizer::onStateChanged);
+    m_host->moveToThread(m_thread);
+    EngineThreads::instance().add();
+    connect(m_thread, &QThread::finished, m_thread, [] { EngineThreads::instance().remove(); }, Qt::DirectConnection);
+    m_thread->start();
+    // Everything sent to the host later queues up behind this.
+    QMetaObject::invokeMethod(m_host, [host = m_host] { host->create(); });
+}
+
+QtSpeechSynthesizer::~QtSpeechSynthesizer()
+{
+    // Speech outlives its engine in speech-dispatcher; the engine going away ends it, as on the
+    // phone. An engine still connecting is left to finish and go on its own rather than keep
+    // the user interface waiting for it.
+    m_host->detachOwner();
+    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    const bool created = m_host->created();
+    QMetaObject::invokeMethod(m_host, [host = m_host] { host->shutDown(); });
+    if (created)
+        m_thread->wait();
 }
 
 std::optional<QLocale> QtSpeechSynthesizer::voice(const QString &languageTag) const
 {
+    return matchVoice(languageTag, VoiceLocales::instance().wait());
+}
+
+std::optional<QLocale> QtSpeechSynthesizer::matchVoice(const QString &languageTag, const QList<QLocale> &available)
+{
     const QLocale wanted(languageTag);
     if (wanted.language() == QLocale::C || wanted.language() == QLocale::AnyLanguage)
         return std::nullopt;
-    const QList<QLocale> available = m_engine->availableLocales();
     // A bare language ("fr") takes any voice of that language, the language's main country first;
     // a tag with a country ("fr-GA") needs a voice for exactly that country.
     const bool bareLanguage = !languageTag.contains(QLatin1Char('-')) && !languageTag.contains(QLatin1Char('_'));
@@ -45,32 +247,14 @@ double QtSpeechSynthesizer::qtRate(float rate)
     return std::clamp(double(rate) * 2.0 - 1.0, -1.0, 1.0);
 }
 
-QtSpeechSynthesizer::~QtSpeechSynthesizer()
-{
-    // Speech outlives its engine in speech-dispatcher; the engine going away ends it, as on the phone.
-    if (m_engine->state() == QTextToSpeech::Speaking || m_engine->state() == QTextToSpeech::Paused)
-        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
-}
-
 void QtSpeechSynthesizer::speak(const SpeechUtterance &utterance)
 {
-    m_engine->setLocale(utterance.voice.value_or(m_defaultLocale));
-    m_engine->setRate(qtRate(utterance.rate));
-    if (m_engine->state() == QTextToSpeech::Error) {
-        // A broken engine says nothing, so nothing would ever end the utterance: report the
-        // cancel ourselves, later, as the engine would have.
-        QMetaObject::invokeMethod(this, &SpeechSynthesizer::cancelled, Qt::QueuedConnection);
-        return;
-    }
-    m_engine->say(utterance.text);
+    QMetaObject::invokeMethod(m_host, [host = m_host, utterance] { host->speak(utterance); });
 }
 
 void QtSpeechSynthesizer::stopSpeaking()
 {
-    if (m_engine->state() != QTextToSpeech::Speaking && m_engine->state() != QTextToSpeech::Paused)
-        return;
-    m_stopRequested = true;
-    m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    QMetaObject::invokeMethod(m_host, [host = m_host] { host->stop(); });
 }
 
 void QtSpeechSynthesizer::pauseSpeaking()
@@ -79,19 +263,4 @@ void QtSpeechSynthesizer::pauseSpeaking()
     // its paused message holds back every later one, from any program. A paused utterance is never
     // resumed here, so ending it now is the nearest thing to pausing at the word.
     stopSpeaking();
-}
-
-void QtSpeechSynthesizer::onStateChanged(QTextToSpeech::State state)
-{
-    const bool wasActive = m_lastState == QTextToSpeech::Speaking || m_lastState == QTextToSpeech::Paused;
-    m_lastState = state;
-    if (!wasActive || state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused)
-        return;
-    // Back to ready (or broken) from an utterance: it either ran to its end or was cut off by us.
-    const bool cancelledByUs = m_stopRequested || state == QTextToSpeech::Error;
-    m_stopRequested = false;
-    if (cancelledByUs)
-        emit cancelled();
-    else
-        emit finished();
 }

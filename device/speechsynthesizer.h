@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
-#include <QTextToSpeech>
 
 #include <optional>
 
@@ -37,7 +36,13 @@ signals:
     void cancelled();
 };
 
+class SpeechEngineHost;
+class QThread;
+
 // SpeechSynthesizer over Qt TextToSpeech; on Linux that is speech-dispatcher with espeak-ng.
+// Connecting to speech-dispatcher takes seconds (it lists every voice variant), so the engine
+// lives on a thread of its own and the user interface never waits for it, except for the voice
+// list on the first lookup of the process.
 class QtSpeechSynthesizer final : public SpeechSynthesizer
 {
     Q_OBJECT
@@ -52,12 +57,10 @@ public:
 
     // The phone's 0..1 rate (0.5 normal) on Qt's -1..1 scale (0 normal).
     [[nodiscard]] static double qtRate(float rate);
+    // The voice for a language tag among the locales an engine offers.
+    [[nodiscard]] static std::optional<QLocale> matchVoice(const QString &languageTag, const QList<QLocale> &available);
 
 private:
-    void onStateChanged(QTextToSpeech::State state);
-
-    QTextToSpeech *m_engine;
-    QLocale m_defaultLocale;
-    QTextToSpeech::State m_lastState;
-    bool m_stopRequested = false;
+    QThread *m_thread;
+    SpeechEngineHost *m_host;
 };

@@ -6,10 +6,12 @@
 #include "speechservice.h"
 
 #include <QFile>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -99,13 +101,16 @@ QString pactl(const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// Records what the default sink plays, as 16 kHz mono samples.
+// Records what the sink plays, as 16 kHz mono samples.
 class SinkRecorder
 {
 public:
     bool start()
     {
-        const QString sink = pactl({ QStringLiteral("get-default-sink") });
+        // The sink this shell's players use: its own when scripts/test-env gave it one.
+        QString sink = qEnvironmentVariable("PULSE_SINK");
+        if (sink.isEmpty())
+            sink = pactl({ QStringLiteral("get-default-sink") });
         if (sink.isEmpty())
             return false;
         m_process.start(QStringLiteral("parec"),
@@ -337,9 +342,15 @@ private slots:
 
     void utterancePlayedIntoTheMicrophone()
     {
-        if (pactl({ QStringLiteral("get-default-source") }) != QLatin1String("brotela_mic"))
-            QSKIP("needs the test sound server, whose microphone hears its own sink");
-        SpeechService service(&m_permissions);
+        const QString source = qEnvironmentVariable("PULSE_SOURCE");
+        const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+        const auto microphone = std::find_if(inputs.cbegin(), inputs.cend(),
+                                             [&](const QAudioDevice &device) { return device.id() == source.toUtf8(); });
+        if (source.isEmpty() || microphone == inputs.cend())
+            QSKIP("needs the microphone of scripts/test-env, which hears its own sink");
+        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(),
+                              std::make_unique<PocketSphinxRecognizerFactory>(),
+                              std::make_unique<QtAudioCapture>(*microphone), std::make_unique<AudioSession>());
         service.startListening(QStringLiteral("en-US"));
         QTRY_VERIFY_WITH_TIMEOUT(service.listening(), 10000);
 
