@@ -3,7 +3,6 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
-#include <QMutex>
 
 #include <functional>
 #include <stdexcept>
