@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
+// The one AppState as the QML singleton AppState.
 struct AppStateForeign
 {
     Q_GADGET
@@ -33,6 +34,7 @@ private:
     inline static QPointer<AppState> s_instance;
 };
 
+// The desktop permission layer as the QML singleton DesktopPermissions, for its prompt.
 struct DesktopPermissionsForeign
 {
     Q_GADGET

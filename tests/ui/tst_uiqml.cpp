@@ -52,6 +52,7 @@ private:
     DesktopPermissions &m_prompted;
 };
 
+// Builds the services once the test engine exists and publishes them to QML.
 class Setup : public QObject
 {
     Q_OBJECT
