@@ -57,29 +57,13 @@ Item {
         opacity: 1
         clip: true
 
-        Loader {
-            id: loader
-            anchors.fill: parent
-            sourceComponent: sheet.contentComponent
-            active: false
-        }
-
-        // The grabber, and the strip a downward swipe starts from.
+        // The strip a downward swipe starts from. It lies under the content, so a control of
+        // the content there still takes its taps; the grabber is drawn over both.
         Item {
             id: grabStrip
             objectName: "sheetGrabStrip"
             anchors { top: parent.top; left: parent.left; right: parent.right }
             height: 44
-            z: 10
-
-            Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: 6
-                width: 36
-                height: 5
-                radius: 2.5
-                color: Qt.rgba(0.235, 0.235, 0.263, 0.3)
-            }
 
             DragHandler {
                 id: drag
@@ -98,6 +82,23 @@ Item {
                     }
                 }
             }
+        }
+
+        Loader {
+            id: loader
+            anchors.fill: parent
+            sourceComponent: sheet.contentComponent
+            active: false
+        }
+
+        Rectangle {
+            objectName: "sheetGrabber"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 6
+            width: 36
+            height: 5
+            radius: 2.5
+            color: Qt.rgba(0.235, 0.235, 0.263, 0.3)
         }
     }
 

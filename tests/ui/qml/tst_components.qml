@@ -60,6 +60,19 @@ Item {
             }
         }
 
+        Component {
+            id: sheetWithButton
+            Sheet {
+                open: true
+                contentComponent: Component {
+                    Item {
+                        property int taps: 0
+                        MouseArea { objectName: "topButton"; x: 300; y: 8; width: 60; height: 30; onClicked: parent.taps++ }
+                    }
+                }
+            }
+        }
+
         SignalSpy { id: closedSpy; signalName: "closed" }
         SignalSpy { id: dismissedSpy; signalName: "dismissed" }
 
@@ -124,6 +137,13 @@ Item {
             // An ancestor moves, as a list scrolls: the blurred part moves with it.
             scene.holder.y = 230
             tryCompare(scene.material, "backdropRect", Qt.rect(25, 237, 100, 50))
+        }
+
+        function test_controlsUnderTheSwipeStripStillTap() {
+            const sheet = createTemporaryObject(sheetWithButton, stage)
+            tryCompare(findChild(sheet, "sheetPanel"), "y", sheet.topGap)
+            mouseClick(findChild(sheet.contentItem, "topButton"))
+            compare(sheet.contentItem.taps, 1)
         }
 
         function test_navigationStack() {
