@@ -46,8 +46,7 @@ Item {
         property: "clock"
         from: 0
         to: 1
-        // Not onFinished: Qt 6.4 does not emit it for an animation started from script.
-        onRunningChanged: if (!running && root.clock >= 1) root.finishChange()
+        onFinished: root.finishChange()
     }
 
     // Layer 1: the screen of the selected tab. Leaving a tab destroys its screen, so returning

@@ -88,18 +88,17 @@ Item {
         }
     }
 
-    // Ease in and out each way; Easing.BezierSpline would match the platform's curve more
-    // closely but corrupts memory in Qt 6.4.
+    // Ease in and out each way, on the platform's ease-in-out curve.
     SequentialAnimation {
         id: swing
         loops: Animation.Infinite
         NumberAnimation {
             target: floating; property: "phase"; from: 0; to: 1; duration: 2600
-            easing.type: Easing.InOutQuad
+            easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
         }
         NumberAnimation {
             target: floating; property: "phase"; from: 1; to: 0; duration: 2600
-            easing.type: Easing.InOutQuad
+            easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
         }
     }
 

@@ -2,9 +2,8 @@
 
 // Spring motion for Qt Quick: the damped spring given by its response (the period of the
 // undamped swing, in seconds) and damping fraction, as its progress over time and the time it
-// takes to settle. Views run a linear clock over that time and shape it with springValue
-// (Qt 6.4's Easing.BezierSpline corrupts memory when copied, so no easing curve is offered).
-// QML: the singleton Motion.
+// takes to settle. Views run a linear clock over that time and shape it with springValue, which
+// follows the spring exactly, overshoot included. QML: the singleton Motion.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
