@@ -1,8 +1,7 @@
 #include "apiweatherprovider.h"
 #include "clientfixture.h"
+#include "testjpeg.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,17 +28,6 @@ QImage solidImage(QSize size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(qRgb(40, 120, 60));
     return image;
-}
-
-QByteArray writerJpeg(const QImage &image, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
 }
 
 QByteArray boundaryOf(const RawHttpServer::Request &request)
@@ -139,7 +127,7 @@ private slots:
                 "--" + b + "\r\n"
                 "Content-Disposition: form-data; name=\"image\"; filename=\"brotela.jpg\"\r\n"
                 "Content-Type: image/jpeg\r\n\r\n"
-                + writerJpeg(image, 85)
+                + encodeJpeg(image, 85)
                 + "\r\n--" + b + "--\r\n";
         QCOMPARE(request.body, expected);
     }

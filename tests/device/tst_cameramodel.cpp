@@ -2,8 +2,8 @@
 #include "fakecamerabackend.h"
 #include "qtcamerabackend.h"
 #include "stillimagecamerabackend.h"
+#include "testjpeg.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QMediaDevices>
 #include <QQmlComponent>
@@ -55,21 +55,8 @@ QByteArray jpeg(QSize stored, int orientation = 1)
 {
     QImage image(stored, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    if (orientation == 1)
-        return encoded;
-    // APP1 "Exif" with a big-endian TIFF header and one IFD entry: Orientation (0x0112), SHORT.
-    QByteArray exif = QByteArrayLiteral("\xFF\xE1\x00\x22"
-                                        "Exif\x00\x00"
-                                        "MM\x00\x2A\x00\x00\x00\x08"
-                                        "\x00\x01"
-                                        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00"
-                                        "\x00\x00\x00\x00");
-    exif[29] = char(orientation);
-    return encoded.insert(2, exif);
+    const QByteArray encoded = encodeJpeg(image);
+    return orientation == 1 ? encoded : withExifOrientation(encoded, orientation);
 }
 
 // One model over a fake camera and fake permissions.

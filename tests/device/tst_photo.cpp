@@ -1,7 +1,6 @@
 #include "photo.h"
+#include "testjpeg.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QTest>
 
 namespace {
@@ -22,34 +21,6 @@ QImage positionImage(QSize size)
 QPoint sourcePosition(QRgb pixel)
 {
     return QPoint(qRed(pixel) | ((qGreen(pixel) & 0xf) << 8), (qGreen(pixel) >> 4) | (qBlue(pixel) << 4));
-}
-
-QByteArray encodeJpeg(const QImage &image, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
-}
-
-// A JPEG as a phone camera stores it: the bitmap sideways and an EXIF orientation tag (APP1,
-// big-endian TIFF, one IFD0 entry) saying how to turn it for display.
-QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation)
-{
-    const QByteArray tiff = QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8) // header, IFD0 at offset 8
-            + QByteArray("\x00\x01", 2) // one entry
-            + QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8) // Orientation, SHORT, count 1
-            + QByteArray(1, char(orientation >> 8)) + QByteArray(1, char(orientation & 0xff))
-            + QByteArray(2, '\0') // value padded to four bytes
-            + QByteArray(4, '\0'); // no next IFD
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = payload.size() + 2;
-    const QByteArray app1 = QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload;
-    jpeg.insert(2, app1); // right after SOI
-    return jpeg;
 }
 
 bool dominates(QRgb pixel, int channel)

@@ -3,7 +3,8 @@
 // Helpers for talking to the stand-in over real HTTP: photos made to order, the diagnosis
 // upload in the exact form the app sends it, and one request/answer round trip.
 
-#include <QBuffer>
+#include "testjpeg.h"
+
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,11 +28,7 @@ inline QByteArray photo(QColor damage, double damagedShare, QSize size = QSize(2
         for (int x = size.width() - damagedWidth; x < size.width(); ++x)
             image.setPixelColor(x, y, damage);
     }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return jpeg;
+    return encodeJpeg(image, 90);
 }
 
 struct Form
