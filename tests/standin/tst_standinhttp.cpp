@@ -6,6 +6,7 @@
 #include "records.h"
 #include "standinserver.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QNetworkInterface>
