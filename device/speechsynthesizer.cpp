@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QTextToSpeech>
 #include <QThread>
+#include <QVoice>
 #include <QWaitCondition>
 
 #include <algorithm>
@@ -13,39 +14,57 @@
 
 namespace {
 
-// The locales the system's voices speak, learnt once per process: they do not change while the
-// app runs, and learning them is what makes connecting slow.
-class VoiceLocales
+// What the system's voices speak, learnt once per process: it does not change while the app runs,
+// and learning it is what makes connecting slow.
+struct VoiceList
+{
+    QList<QLocale> locales;
+    // The names of the voices whose language Qt makes no locale of; it files them under C.
+    QStringList unlocated;
+};
+
+class KnownVoices
 {
 public:
-    static VoiceLocales &instance()
+    static KnownVoices &instance()
     {
-        static VoiceLocales locales;
-        return locales;
+        static KnownVoices voices;
+        return voices;
     }
-    void publish(const QList<QLocale> &locales)
+    void publish(const VoiceList &voices)
     {
         const QMutexLocker lock(&m_mutex);
         if (m_known)
             return;
-        m_locales = locales;
+        m_voices = voices;
         m_known = true;
         m_published.wakeAll();
     }
-    [[nodiscard]] QList<QLocale> wait()
+    [[nodiscard]] VoiceList wait()
     {
         QMutexLocker lock(&m_mutex);
         while (!m_known)
             m_published.wait(&m_mutex);
-        return m_locales;
+        return m_voices;
     }
 
 private:
     QMutex m_mutex;
     QWaitCondition m_published;
-    QList<QLocale> m_locales;
+    VoiceList m_voices;
     bool m_known = false;
 };
+
+// espeak-ng's Mandarin has the language code "cmn", of which Qt 6.4 makes no locale, so it is
+// found by name. Of its two Mandarin voices only this one reads Chinese characters as Mandarin:
+// the other turns them into pinyin with tone numbers and reads that as English.
+std::optional<SpeechVoice> unlocatedVoice(QLocale::Language language, const QStringList &unlocated)
+{
+    const QString mandarin = QStringLiteral("Chinese (Mandarin, latin as Pinyin)");
+    if (language == QLocale::Chinese && unlocated.contains(mandarin))
+        return SpeechVoice { QLocale::c(), mandarin };
+    return std::nullopt;
+}
 
 // Engine threads still running. An engine left connecting by its owner finishes on its own, and
 // the application waits for those as it ends so that none is cut off inside speech-dispatcher.
@@ -125,7 +144,7 @@ public:
         m_defaultLocale = m_engine->locale();
         m_lastState = m_engine->state();
         QObject::connect(m_engine, &QTextToSpeech::stateChanged, this, &SpeechEngineHost::onStateChanged);
-        VoiceLocales::instance().publish(m_engine->availableLocales());
+        KnownVoices::instance().publish({ m_engine->availableLocales(), unlocatedVoiceNames() });
         m_created = true;
     }
 
@@ -137,7 +156,7 @@ public:
             report(true);
             return;
         }
-        m_engine->setLocale(utterance.voice.value_or(m_defaultLocale));
+        selectVoice(utterance.voice.value_or(SpeechVoice { m_defaultLocale, {} }));
         m_engine->setRate(QtSpeechSynthesizer::qtRate(utterance.rate));
         m_engine->say(utterance.text);
     }
@@ -151,6 +170,30 @@ public:
     }
 
 private:
+    [[nodiscard]] QStringList unlocatedVoiceNames()
+    {
+        if (!m_engine->availableLocales().contains(QLocale::c()))
+            return {};
+        // The engine lists only the voices of the locale it is set to.
+        m_engine->setLocale(QLocale::c());
+        QStringList names;
+        for (const QVoice &voice : m_engine->availableVoices())
+            names.append(voice.name());
+        return names;
+    }
+
+    // The named voice, else the locale's first voice as setLocale() picks it: setLocale() does
+    // nothing for the locale already set, which would leave a voice picked by name before.
+    void selectVoice(const SpeechVoice &wanted)
+    {
+        m_engine->setLocale(wanted.locale);
+        const QList<QVoice> voices = m_engine->availableVoices();
+        const auto named = [&](const QVoice &voice) { return voice.name() == wanted.name; };
+        const auto found = wanted.name.isEmpty() ? voices.cbegin() : std::find_if(voices.cbegin(), voices.cend(), named);
+        if (found != voices.cend() && m_engine->voice() != *found)
+            m_engine->setVoice(*found);
+    }
+
     void onStateChanged(QTextToSpeech::State state)
     {
         const bool wasActive = m_lastState == QTextToSpeech::Speaking || m_lastState == QTextToSpeech::Paused;
@@ -209,12 +252,14 @@ QtSpeechSynthesizer::~QtSpeechSynthesizer()
         m_thread->wait();
 }
 
-std::optional<QLocale> QtSpeechSynthesizer::voice(const QString &languageTag) const
+std::optional<SpeechVoice> QtSpeechSynthesizer::voice(const QString &languageTag) const
 {
-    return matchVoice(languageTag, VoiceLocales::instance().wait());
+    const VoiceList voices = KnownVoices::instance().wait();
+    return matchVoice(languageTag, voices.locales, voices.unlocated);
 }
 
-std::optional<QLocale> QtSpeechSynthesizer::matchVoice(const QString &languageTag, const QList<QLocale> &available)
+std::optional<SpeechVoice> QtSpeechSynthesizer::matchVoice(const QString &languageTag, const QList<QLocale> &available,
+                                                           const QStringList &unlocatedVoices)
 {
     const QLocale wanted(languageTag);
     if (wanted.language() == QLocale::C || wanted.language() == QLocale::AnyLanguage)
@@ -224,18 +269,18 @@ std::optional<QLocale> QtSpeechSynthesizer::matchVoice(const QString &languageTa
     const bool bareLanguage = !languageTag.contains(QLatin1Char('-')) && !languageTag.contains(QLatin1Char('_'));
     if (bareLanguage) {
         if (available.contains(wanted))
-            return wanted;
+            return SpeechVoice { wanted, {} };
         const auto sameLanguage = std::find_if(available.cbegin(), available.cend(),
             [&](const QLocale &locale) { return locale.language() == wanted.language(); });
         if (sameLanguage != available.cend())
-            return *sameLanguage;
-        return std::nullopt;
+            return SpeechVoice { *sameLanguage, {} };
+        return unlocatedVoice(wanted.language(), unlocatedVoices);
     }
     const auto exact = std::find_if(available.cbegin(), available.cend(), [&](const QLocale &locale) {
         return locale.language() == wanted.language() && locale.territory() == wanted.territory();
     });
     if (exact != available.cend())
-        return *exact;
+        return SpeechVoice { *exact, {} };
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 // SpeechService against fakes of the speech engine, recogniser, microphone, audio session and
-// permissions; every fake answers later, from the event loop, as the real ones do.
+// permissions; every fake answers later, from the event loop, as the real ones do. Also the real
+// engine's choice of voice among the voices it lists.
 
 #include "permissions.h"
 #include "speechservice.h"
@@ -53,16 +54,18 @@ private:
 class FakeSynthesizer final : public SpeechSynthesizer
 {
 public:
-    FakeSynthesizer(QStringList voices, Log *log)
+    // The voices by the language tag that finds them.
+    FakeSynthesizer(QMap<QString, SpeechVoice> voices, Log *log)
         : m_voices(std::move(voices))
         , m_log(log)
     {
     }
-    [[nodiscard]] std::optional<QLocale> voice(const QString &languageTag) const override
+    [[nodiscard]] std::optional<SpeechVoice> voice(const QString &languageTag) const override
     {
-        if (m_voices.contains(languageTag))
-            return QLocale(languageTag);
-        return std::nullopt;
+        const auto found = m_voices.constFind(languageTag);
+        if (found == m_voices.cend())
+            return std::nullopt;
+        return *found;
     }
     void speak(const SpeechUtterance &utterance) override
     {
@@ -86,7 +89,7 @@ public:
     QList<SpeechUtterance> utterances;
 
 private:
-    QStringList m_voices;
+    QMap<QString, SpeechVoice> m_voices;
     Log *m_log;
     bool m_active = false;
 };
@@ -271,7 +274,12 @@ private:
 
     void makeService(bool captureFails = false, bool sessionRefuses = false)
     {
-        auto synth = std::make_unique<FakeSynthesizer>(QStringList { "es", "fr", "en-GB" }, &m_synthLog);
+        auto synth = std::make_unique<FakeSynthesizer>(
+            QMap<QString, SpeechVoice> { { "es", { QLocale("es"), {} } },
+                                         { "fr", { QLocale("fr"), {} } },
+                                         { "en-GB", { QLocale("en-GB"), {} } },
+                                         { "zh", { QLocale::c(), "Mandarin" } } },
+            &m_synthLog);
         auto audio = std::make_unique<FakeAudioCapture>(&m_audioLog, captureFails);
         m_synth = synth.get();
         m_audio = audio.get();
@@ -354,13 +362,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("rate");
         QTest::addColumn<QString>("voice");
-        QTest::newRow("exact voice") << "en-GB" << "Good morning" << 0.5 << "en-GB";
-        QTest::newRow("country without voice falls back to language") << "fr-GA" << "Bonjour" << 0.3 << "fr";
-        QTest::newRow("Equatorial Guinea speaks Spanish") << "es-GQ" << "Buenos días" << 0.62 << "es";
-        QTest::newRow("no voice at all: default voice") << "zh-CN" << "你好" << 0.5 << "";
-        QTest::newRow("one-letter locale used whole") << "e" << "x" << 0.5 << "";
-        QTest::newRow("text spoken untrimmed, even empty") << "es-GQ" << "" << 1.0 << "es";
-        QTest::newRow("spaces kept") << "es-GQ" << "  Hola  " << 0.0 << "es";
+        QTest::addColumn<QString>("voiceName");
+        QTest::newRow("exact voice") << "en-GB" << "Good morning" << 0.5 << "en-GB" << "";
+        QTest::newRow("country without voice falls back to language") << "fr-GA" << "Bonjour" << 0.3 << "fr" << "";
+        QTest::newRow("Equatorial Guinea speaks Spanish") << "es-GQ" << "Buenos días" << 0.62 << "es" << "";
+        QTest::newRow("voice known by its name") << "zh-CN" << "你好" << 0.5 << "C" << "Mandarin";
+        QTest::newRow("no voice at all: default voice") << "ru-RU" << "Привет" << 0.5 << "" << "";
+        QTest::newRow("one-letter locale used whole") << "e" << "x" << 0.5 << "" << "";
+        QTest::newRow("text spoken untrimmed, even empty") << "es-GQ" << "" << 1.0 << "es" << "";
+        QTest::newRow("spaces kept") << "es-GQ" << "  Hola  " << 0.0 << "es" << "";
     }
 
     void speakChoosesVoice()
@@ -369,6 +379,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, rate);
         QFETCH(QString, voice);
+        QFETCH(QString, voiceName);
 
         m_service->speak(text, rate, locale);
 
@@ -376,11 +387,61 @@ private slots:
         const SpeechUtterance &utterance = m_synth->utterances.first();
         QCOMPARE(utterance.text, text);
         QCOMPARE(utterance.rate, float(rate));
-        if (voice.isEmpty())
+        if (voice.isEmpty()) {
             QVERIFY(!utterance.voice.has_value());
-        else
-            QCOMPARE(utterance.voice.value_or(QLocale::c()).name(), QLocale(voice).name());
+        } else {
+            QVERIFY(utterance.voice.has_value());
+            QCOMPARE(utterance.voice->locale.name(), QLocale(voice).name());
+            QCOMPARE(utterance.voice->name, voiceName);
+        }
         QCOMPARE(m_service->lastText(), text);
+    }
+
+    void engineChoosesVoice_data()
+    {
+        const QString pinyin = QStringLiteral("Chinese (Mandarin, latin as Pinyin)");
+        const QString english = QStringLiteral("Chinese (Mandarin, latin as English)");
+        QTest::addColumn<QString>("languageTag");
+        QTest::addColumn<QStringList>("locales");
+        QTest::addColumn<QStringList>("unlocated");
+        QTest::addColumn<QString>("voice");
+        QTest::addColumn<QString>("voiceName");
+        const QStringList none;
+        QTest::newRow("language: its main country first") << "fr" << QStringList { "fr_CA", "fr_FR" } << none
+                                                          << "fr_FR" << "";
+        QTest::newRow("language: any country of it") << "pt" << QStringList { "es_ES", "pt_PT" } << none << "pt_PT" << "";
+        QTest::newRow("country: exactly that one") << "en-GB" << QStringList { "en_US", "en_GB" } << none << "en_GB" << "";
+        QTest::newRow("country: no other") << "fr-GA" << QStringList { "fr_FR" } << none << "" << "";
+        QTest::newRow("Chinese: Mandarin by name") << "zh" << QStringList { "C", "es_ES" } << QStringList { english, pinyin }
+                                                   << "C" << pinyin;
+        QTest::newRow("Chinese: a Chinese locale first") << "zh" << QStringList { "C", "zh_CN" } << QStringList { pinyin }
+                                                         << "zh_CN" << "";
+        QTest::newRow("Chinese: not the Mandarin that reads English") << "zh" << QStringList { "C" }
+                                                                      << QStringList { english } << "" << "";
+        QTest::newRow("Chinese with a country: only a locale") << "zh-CN" << QStringList { "C" } << QStringList { pinyin }
+                                                               << "" << "";
+        QTest::newRow("other languages: no named voice") << "de" << QStringList { "C" } << QStringList { pinyin } << ""
+                                                         << "";
+    }
+
+    void engineChoosesVoice()
+    {
+        QFETCH(QString, languageTag);
+        QFETCH(QStringList, locales);
+        QFETCH(QStringList, unlocated);
+        QFETCH(QString, voice);
+        QFETCH(QString, voiceName);
+        QList<QLocale> available;
+        for (const QString &name : locales)
+            available.append(QLocale(name));
+
+        const std::optional<SpeechVoice> chosen = QtSpeechSynthesizer::matchVoice(languageTag, available, unlocated);
+
+        QCOMPARE(chosen.has_value(), !voice.isEmpty());
+        if (chosen) {
+            QCOMPARE(chosen->locale.name(), voice);
+            QCOMPARE(chosen->name, voiceName);
+        }
     }
 
     void secondSpeakCutsOffFirst()
@@ -422,7 +483,8 @@ private slots:
         const SpeechUtterance &again = m_synth->utterances.last();
         QCOMPARE(again.text, QStringLiteral("Aplique caldo bordelés"));
         QCOMPARE(again.rate, 0.8f);
-        QCOMPARE(again.voice.value_or(QLocale::c()).name(), QStringLiteral("fr_FR"));
+        QVERIFY(again.voice.has_value());
+        QCOMPARE(again.voice->locale.name(), QStringLiteral("fr_FR"));
         QVERIFY(m_service->speaking());
     }
 

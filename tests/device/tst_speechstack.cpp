@@ -194,15 +194,27 @@ private:
 private slots:
     void cleanupTestCase() { m_synthesizer.reset(); }
 
-    void spanishSentenceSoundsOnTheSink()
+    void sentenceSoundsOnTheSink_data()
     {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("es-GQ") << "es-GQ" << "Buenos días. Su cacao tiene la mazorca negra: retire los frutos enfermos.";
+        QTest::newRow("zh-CN") << "zh-CN" << "您好。您的可可果荚发黑了，请摘除生病的果实。";
+    }
+
+    void sentenceSoundsOnTheSink()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
         double loud = 0;
-        measureSpeech(QStringLiteral("Buenos días. Su cacao tiene la mazorca negra: retire los frutos enfermos."),
-                      0.5, QStringLiteral("es-GQ"), loud);
+        measureSpeech(text, 0.5, locale, loud);
         if (QTest::currentTestFailed())
             return;
         qInfo("loud for %.2f s", loud);
         QVERIFY2(loud >= 1.0, "the sentence takes well over a second to say");
+        // Each sentence takes about four seconds to read; a voice that does not know the script
+        // spells it out sign by sign, for three times as long.
+        QVERIFY2(loud < 8.0, "read by a voice of its language, not spelled out");
     }
 
     void fasterRateSpeaksShorter()
@@ -222,27 +234,32 @@ private slots:
     }
 
     // The service asks for the locale, then its language; one of the two must give a voice
-    // that speaks the app language.
+    // that speaks the app language. Qt files espeak-ng's Mandarin under no locale, so Chinese
+    // gets it by name.
     void voiceForEveryAppLanguage_data()
     {
         QTest::addColumn<QString>("locale");
-        for (const AppLanguage &language : AppLanguage::all())
-            QTest::newRow(qPrintable(language.locale)) << language.locale;
+        QTest::addColumn<QString>("voiceName");
+        for (const AppLanguage &language : AppLanguage::all()) {
+            const bool chinese = QLocale(language.locale).language() == QLocale::Chinese;
+            QTest::newRow(qPrintable(language.locale))
+                << language.locale << (chinese ? QStringLiteral("Chinese (Mandarin, latin as Pinyin)") : QString());
+        }
     }
 
     void voiceForEveryAppLanguage()
     {
         QFETCH(QString, locale);
+        QFETCH(QString, voiceName);
         // One engine for all rows: connecting to speech-dispatcher takes a while.
         if (!m_synthesizer)
             m_synthesizer = std::make_unique<QtSpeechSynthesizer>();
-        std::optional<QLocale> voice = m_synthesizer->voice(locale);
+        std::optional<SpeechVoice> voice = m_synthesizer->voice(locale);
         if (!voice)
             voice = m_synthesizer->voice(locale.left(2));
-        if (locale.startsWith(QLatin1String("zh")))
-            QEXPECT_FAIL("", "espeak-ng names its Mandarin voice \"cmn\", which Qt 6.4 maps to no locale", Abort);
         QVERIFY(voice.has_value());
-        QCOMPARE(voice->language(), QLocale(locale).language());
+        QCOMPARE(voice->name, voiceName);
+        QCOMPARE(voice->locale.language(), voiceName.isEmpty() ? QLocale(locale).language() : QLocale::C);
     }
 
     void speechEndsWhenCutOff_data()
