@@ -3,6 +3,7 @@
 #include "apiweatherprovider.h"
 #include "appstate.h"
 #include "appstateforeign.h"
+#include "brotelaapi.h"
 #include "desktoppermissions.h"
 #include "geocoder.h"
 #include "locationprovider.h"
@@ -32,6 +33,8 @@ public:
         , m_permissions(m_store)
         , m_locationProvider(PositioningLocationProvider::createForDesktop())
     {
+        // The backend client keeps the installation's "deviceID" beside the other settings.
+        BrotelaAPI::setSettingsStore(&m_store);
         m_state.setLocationServices(&m_permissions, m_locationProvider.get(),
                                     [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
         AppStateForeign::setInstance(&m_state);
