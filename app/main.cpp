@@ -4,9 +4,14 @@
 #include "appstate.h"
 #include "appstateforeign.h"
 #include "brotelaapi.h"
+#include "camerabackend.h"
+#include "clipboard.h"
 #include "desktoppermissions.h"
 #include "geocoder.h"
+#include "haptics.h"
 #include "locationprovider.h"
+#include "services.h"
+#include "speechservice.h"
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
 
@@ -32,6 +37,13 @@ public:
         , m_state(&m_store)
         , m_permissions(m_store)
         , m_locationProvider(PositioningLocationProvider::createForDesktop())
+        , m_services(Services::Parts{
+              .permissions = &m_permissions,
+              .haptics = &m_haptics,
+              .clipboard = &m_clipboard,
+              .cameraBackend = [] { return createDesktopCameraBackend(); },
+              .speechService = [this] { return std::make_unique<SpeechService>(&m_permissions); },
+          })
     {
         // The backend client keeps the installation's "deviceID" beside the other settings.
         BrotelaAPI::setSettingsStore(&m_store);
@@ -39,6 +51,7 @@ public:
                                     [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
         AppStateForeign::setInstance(&m_state);
         DesktopPermissionsForeign::setInstance(&m_permissions);
+        ServicesForeign::setInstance(&m_services);
     }
 
     void show()
@@ -54,6 +67,9 @@ private:
     DesktopPermissions m_permissions;
     std::unique_ptr<PositioningLocationProvider> m_locationProvider;
     APIWeatherProvider m_weather;
+    SilentHaptics m_haptics;
+    SystemClipboard m_clipboard;
+    Services m_services;
     // Last, so the views go before the services they read.
     QQmlApplicationEngine m_engine;
 };

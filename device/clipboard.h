@@ -1,0 +1,19 @@
+#pragma once
+
+// The general pasteboard, behind an interface so that tests can read what a screen copied.
+
+#include <QString>
+
+class Clipboard
+{
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const QString &text) = 0;
+};
+
+// The window system's clipboard.
+class SystemClipboard final : public Clipboard
+{
+public:
+    void setText(const QString &text) override;
+};
