@@ -6,6 +6,7 @@
 #include "countingpermissions.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "testservices.h"
 
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -63,6 +64,7 @@ public slots:
         m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
         AppStateForeign::setInstance(m_state.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
+        ServicesForeign::setInstance(m_services.services());
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
     }
 
@@ -71,6 +73,7 @@ private:
     CountingPermissions m_permissions;
     DesktopPermissions m_desktopPermissions{m_store};
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
+    TestServices m_services;
     std::unique_ptr<AppState> m_state;
 };
 

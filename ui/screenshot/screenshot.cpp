@@ -11,7 +11,12 @@
 
 #include "accessibility.h"
 #include "appstateforeign.h"
+#include "camerabackend.h"
+#include "clipboard.h"
+#include "haptics.h"
 #include "memorysettingsstore.h"
+#include "services.h"
+#include "speechservice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -64,6 +69,16 @@ int main(int argc, char *argv[])
     state.setLocationServices(&permissions, nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
     DesktopPermissionsForeign::setInstance(&permissions);
+    SilentHaptics haptics;
+    SystemClipboard clipboard;
+    Services services(Services::Parts{
+        .permissions = &permissions,
+        .haptics = &haptics,
+        .clipboard = &clipboard,
+        .cameraBackend = [] { return createDesktopCameraBackend(); },
+        .speechService = [&] { return std::make_unique<SpeechService>(&permissions); },
+    });
+    ServicesForeign::setInstance(&services);
 
     QQmlEngine engine;
     // Importing the module registers its types; only then can the singleton be reached.
