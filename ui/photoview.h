@@ -1,0 +1,32 @@
+#pragma once
+
+// Shows a bitmap the view models already hold (a decoded photo or thumbnail), scaled to fill its
+// bounds and cut at the edges, without going through an image URL: nothing is decoded here, so
+// a screen decodes each photo once, where it likes, and hands the pixels over.
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+class PhotoView : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
+
+public:
+    explicit PhotoView(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] QImage image() const { return m_image; }
+    void setImage(const QImage &image);
+    [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void imageChanged();
+
+private:
+    QImage m_image;
+};
