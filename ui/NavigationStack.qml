@@ -12,6 +12,8 @@ Item {
     readonly property int depth: stack.depth
     readonly property Item currentItem: stack.currentItem
     readonly property string title: currentItem && currentItem.title !== undefined ? currentItem.title : ""
+    // A page that declares navigationBarHidden: true shows without the bar and its title.
+    readonly property bool barHidden: currentItem !== null && currentItem.navigationBarHidden === true
 
     function push(page, properties) { return stack.push(page, properties || {}) }
     function pop() { if (stack.depth > 1) stack.pop() }
@@ -24,6 +26,7 @@ Item {
     Item {
         id: bar
         objectName: "navigationBar"
+        visible: !navigation.barHidden
         anchors { top: parent.top; left: parent.left; right: parent.right }
         height: 44
         z: 1
@@ -63,7 +66,7 @@ Item {
     Text {
         id: largeTitle
         objectName: "largeTitle"
-        visible: stack.depth <= 1
+        visible: stack.depth <= 1 && !navigation.barHidden
         anchors { top: bar.bottom; left: parent.left; right: parent.right; leftMargin: 16; rightMargin: 16 }
         height: visible ? 52 : 0
         text: navigation.title
@@ -75,7 +78,7 @@ Item {
 
     StackView {
         id: stack
-        anchors { top: largeTitle.visible ? largeTitle.bottom : bar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+        anchors { top: navigation.barHidden ? parent.top : largeTitle.visible ? largeTitle.bottom : bar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
         clip: true
     }
 }

@@ -1,6 +1,7 @@
 #include "photoview.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 PhotoView::PhotoView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
@@ -17,6 +18,15 @@ void PhotoView::setImage(const QImage &image)
     update();
 }
 
+void PhotoView::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_radius))
+        return;
+    m_radius = radius;
+    emit radiusChanged();
+    update();
+}
+
 void PhotoView::paint(QPainter *painter)
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
@@ -28,5 +38,11 @@ void PhotoView::paint(QPainter *painter)
     const QRectF cut((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2, shown.width(),
                      shown.height());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_radius > 0) {
+        QPainterPath corners;
+        corners.addRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipPath(corners);
+    }
     painter->drawImage(QRectF(0, 0, width(), height()), m_image, cut);
 }

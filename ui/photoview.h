@@ -14,6 +14,8 @@ class PhotoView : public QQuickPaintedItem
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
+    // Corner radius of the rounded rectangle the picture is cut to; 0 keeps square corners.
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
 
 public:
     explicit PhotoView(QQuickItem *parent = nullptr);
@@ -21,12 +23,16 @@ public:
     [[nodiscard]] QImage image() const { return m_image; }
     void setImage(const QImage &image);
     [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
+    [[nodiscard]] qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
 
     void paint(QPainter *painter) override;
 
 signals:
     void imageChanged();
+    void radiusChanged();
 
 private:
     QImage m_image;
+    qreal m_radius = 0;
 };

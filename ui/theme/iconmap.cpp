@@ -49,6 +49,7 @@ constexpr std::array icons{
     IconEntry{"paperplane.fill", 0xe163}, // send
     IconEntry{"clock.arrow.circlepath", 0xe889}, // history
     IconEntry{"character.bubble", 0xe8e2}, // translate
+    IconEntry{"stethoscope", 0xf109}, // medical_services
 };
 
 const IconEntry *find(const QString &name)
