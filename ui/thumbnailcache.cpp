@@ -40,7 +40,10 @@ QCoro::Task<> ThumbnailCache::decode(Key key, QByteArray photo)
 {
     QPointer<ThumbnailCache> self(this);
     const int pixels = key.pixels;
-    QImage image = co_await QtConcurrent::run([photo, pixels] { return decodeThumbnail(photo, pixels); });
+    // A named future: GCC 12 destroys a lambda temporary inside a co_await operand twice, which
+    // drops the captured photo's reference count once too often.
+    QFuture<QImage> decoded = QtConcurrent::run([photo, pixels] { return decodeThumbnail(photo, pixels); });
+    QImage image = co_await decoded;
     if (!self)
         co_return;
     m_pending.remove(key);
