@@ -24,14 +24,24 @@ ThumbnailCache::ThumbnailCache(QObject *parent)
 ThumbnailCache::Lookup ThumbnailCache::lookup(const QUuid &id, const QByteArray &photo, int pixels)
 {
     const Key key{id, pixels};
-    if (const QImage *image = m_images.object(key))
+    const auto cached = [this, &key]() -> std::optional<Lookup> {
+        const QImage *image = m_images.object(key);
+        if (!image)
+            return std::nullopt;
         return image->isNull() ? Lookup{Status::NotAnImage, {}} : Lookup{Status::Ready, *image};
+    };
+    if (auto found = cached())
+        return *found;
     if (photo.isEmpty() || pixels <= 0)
         return {Status::NotAnImage, {}};
     if (!m_pending.contains(key)) {
         m_pending.insert(key);
         ++m_decodings;
+        // A worker that is done before the coroutine waits lets it finish right here, ready()
+        // included, so the answer may already be in the cache.
         decode(key, photo);
+        if (auto found = cached())
+            return *found;
     }
     return {};
 }
