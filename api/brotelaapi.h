@@ -8,6 +8,7 @@
 #include "networkaccessmanagerfactory.h"
 #include "photo.h"
 #include "records.h"
+#include "responses.h"
 #include "settingsstore.h"
 #include "weatherprovider.h"
 
@@ -21,21 +22,18 @@
 
 namespace BrotelaAPI {
 
-// The assistant's answer and its suggested follow-up questions (possibly none).
-struct AssistantReply
-{
-    QString answer;
-    QStringList suggestedQuestions;
-};
-
 // The store that keeps "deviceID". Must be set before the first diagnose or ask; not owned.
 void setSettingsStore(SettingsStore *store);
 // An empty factory restores applicationNetworkAccessManager.
 void setNetworkAccessManagerFactory(NetworkAccessManagerFactory factory);
 
-// The backend's origin and the weather service's, fixed at configure time.
+// The backend's origin and the weather service's: fixed at configure time unless setOrigins
+// gave others.
 [[nodiscard]] QUrl baseURL();
 [[nodiscard]] QUrl weatherURL();
+// Other origins for the rest of the run (before the first request; each must have passed
+// checkedOrigin). An empty URL keeps the configured one.
+void setOrigins(QUrl backend, QUrl weather);
 
 // Uploads the photo (scaled to at most 1600 points, JPEG 0.85) and returns the diagnosis.
 QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province);

@@ -8,12 +8,15 @@ Item {
     id: history
 
     // What a row opens; the result screen, given the row's record.
-    property var resultPage: Qt.resolvedUrl("ResultView.qml")
+    property Component resultPage: Component { ResultView { } }
     readonly property alias viewModel: vm
     readonly property alias navigation: navigation
 
     signal appeared()
     signal disappeared()
+    // A result pushed here hears it too.
+    onAppeared: navigation.appeared()
+    onDisappeared: navigation.disappeared()
 
     HistoryViewModel {
         id: vm
@@ -35,39 +38,15 @@ Item {
             id: page
             objectName: "historyPage"
             property string title: "Mi finca"
-
-            TextField {
-                id: search
-                objectName: "historySearch"
-                anchors { top: parent.top; left: parent.left; right: parent.right; leftMargin: 16; rightMargin: 16 }
-                height: 36
-                leftPadding: 34
-                rightPadding: 10
-                placeholderText: "Buscar cultivo o enfermedad"
-                placeholderTextColor: Theme.secondaryText
-                font: TextStyle.font("body")
-                color: "black"
-                text: vm.query
-                onTextEdited: vm.query = text
-                inputMethodHints: Qt.ImhNoPredictiveText
-                Accessible.role: Accessible.EditableText
-                Accessible.name: "Buscar cultivo o enfermedad"
-                background: Rectangle {
-                    radius: 10
-                    color: Qt.rgba(0.46, 0.46, 0.5, 0.12)
-                    Icon {
-                        anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
-                        name: "magnifyingglass"
-                        size: 18
-                        color: Theme.secondaryText
-                    }
-                }
-            }
+            property string searchPrompt: "Buscar cultivo o enfermedad"
+            property string searchText: vm.query
+            onSearchTextChanged: vm.query = searchText
+            property Flickable scrollView: list
 
             ListView {
                 id: list
                 objectName: "historyList"
-                anchors { top: search.bottom; topMargin: 8; left: parent.left; right: parent.right; bottom: parent.bottom }
+                anchors.fill: parent
                 visible: !vm.empty
                 clip: true
                 model: vm.rows

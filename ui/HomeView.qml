@@ -12,9 +12,7 @@ Item {
     // The root state: the home screen sets tab, scanMode and showAssistant there.
     property ContentViewModel root
     // What the recent card opens; the result screen, given the record.
-    property var resultPage: Qt.resolvedUrl("ResultView.qml")
-    // The status bar's height on the phone: content starts below it, the picture reaches under.
-    property real topSafeArea: 47
+    property Component resultPage: Component { ResultView { } }
     readonly property alias viewModel: vm
     readonly property alias navigation: navigation
     // Seconds since the card row was let go, while it springs back.
@@ -22,6 +20,9 @@ Item {
 
     signal appeared()
     signal disappeared()
+    // A result pushed here hears it too.
+    onAppeared: navigation.appeared()
+    onDisappeared: navigation.disappeared()
 
     HomeViewModel {
         id: vm
@@ -83,13 +84,13 @@ Item {
                 objectName: "homeScroll"
                 anchors.fill: parent
                 contentWidth: width
-                contentHeight: column.height + home.topSafeArea + 44
+                contentHeight: column.height + SafeArea.top + 44
                 boundsBehavior: Flickable.DragOverBounds
 
                 Column {
                     id: column
                     x: 22
-                    y: home.topSafeArea + 22
+                    y: SafeArea.top + 22
                     width: scroller.width - 44
                     spacing: 20
 
@@ -174,9 +175,7 @@ Item {
                         objectName: "headline"
                         width: parent.width
                         text: "¿Qué le pasa\na tu planta?"
-                        font.family: TextStyle.serifFamily
-                        font.pixelSize: 46
-                        font.weight: Font.Black
+                        font: TextStyle.system(46, Font.Black, true)
                         lineHeight: 0.95
                         color: "white"
                         Accessible.role: Accessible.Heading

@@ -6,19 +6,22 @@
 //   brotela_screenshot --out first.png --first-start         with the language chooser
 //   brotela_screenshot --out mi.png --tab 2 --reduce-motion  after a tap on "Mi finca"
 //   brotela_screenshot --out ask.png                         the location prompt (stored "es")
+//   brotela_screenshot --out chat.png --assistant --chat --no-prompt   a chat under way
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
+//   brotela_screenshot --out result.png --diagnosis black-pod.json --photo pod.jpg
+//                                                            the result screen of that diagnosis
 
 #include "accessibility.h"
 #include "appstateforeign.h"
-#include "camerabackend.h"
-#include "clipboard.h"
-#include "haptics.h"
+#include "desktopservices.h"
 #include "memorysettingsstore.h"
-#include "services.h"
-#include "speechservice.h"
+#include "samplehistory.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -53,7 +56,24 @@ int main(int argc, char *argv[])
     const QCommandLineOption reduceMotion(QStringLiteral("reduce-motion"), QStringLiteral("Ask for reduced motion."));
     const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let animations run."),
                                   QStringLiteral("ms"), QStringLiteral("1500"));
-    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait});
+    const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
+    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"),
+                                      QStringLiteral("The location question already answered (refused): no prompt."));
+    const QCommandLineOption diagnosis(QStringLiteral("diagnosis"),
+                                       QStringLiteral("Show the result screen of this backend diagnosis (JSON); "
+                                                      "with --qml, set it on the item named resultView."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption photo(QStringLiteral("photo"), QStringLiteral("Photo of the --diagnosis record."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result screen down by this much."),
+                                    QStringLiteral("points"), QStringLiteral("0"));
+    const QCommandLineOption history(QStringLiteral("history"),
+                                     QStringLiteral("Start with this many diagnoses in the history, with photos."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Type this into the history's search."),
+                                    QStringLiteral("text"));
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt,
+                       diagnosis, photo, scroll, history, search});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -63,30 +83,36 @@ int main(int argc, char *argv[])
     MemorySettingsStore store;
     if (!parser.isSet(firstStart))
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
+    if (parser.isSet(noPrompt))
+        store.setString(QStringLiteral("permission.location"), QStringLiteral("Denied"));
+    // The services before the state, so that the state goes first.
+    DesktopServices services(store, DesktopServices::Settings{});
+    services.publish();
     AppState state(&store);
-    DesktopPermissions permissions(store);
+    if (parser.isSet(chat)) {
+        const auto said = [](const QString &role, const QString &content) {
+            ChatMessage message;
+            message.role = role;
+            message.content = content;
+            return message;
+        };
+        state.setChat({
+            said(QStringLiteral("user"), QStringLiteral("¿Cómo preparo la dosis para 15 L?")),
+            said(QStringLiteral("assistant"),
+                 QStringLiteral("Para una mochila de 15 L, mezcla 45 g de oxicloruro de cobre con agua limpia. "
+                                "Agita bien y aplica por la mañana, sin lluvia prevista.")),
+            said(QStringLiteral("user"), QStringLiteral("¿Y si llueve mañana?")),
+        });
+    }
+    if (parser.isSet(history))
+        state.setHistory(sampleHistory(parser.value(history).toInt()));
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
-    state.setLocationServices(&permissions, nullptr, {}, nullptr);
+    state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
-    DesktopPermissionsForeign::setInstance(&permissions);
-    SilentHaptics haptics;
-    SystemClipboard clipboard;
-    Services services(Services::Parts{
-        .permissions = &permissions,
-        .haptics = &haptics,
-        .clipboard = &clipboard,
-        .cameraBackend = [] { return createDesktopCameraBackend(); },
-        .speechService = [&] { return std::make_unique<SpeechService>(&permissions); },
-    });
-    ServicesForeign::setInstance(&services);
+    Accessibility accessibility(parser.isSet(reduceMotion));
+    AccessibilityForeign::setInstance(&accessibility);
 
     QQmlEngine engine;
-    // Importing the module registers its types; only then can the singleton be reached.
-    QQmlComponent importer(&engine);
-    importer.setData("import Brotela\nimport QtQml\nQtObject {}\n", QUrl(QStringLiteral("qrc:/importer.qml")));
-    delete importer.create();
-    const int accessibilityType = qmlTypeId("Brotela", 1, 0, "Accessibility");
-    engine.singletonInstance<Accessibility *>(accessibilityType)->setReduceMotion(parser.isSet(reduceMotion));
 
     const QStringList dimensions = parser.value(size).split(QLatin1Char('x'));
     const int width = dimensions.value(0).toInt();
@@ -96,8 +122,35 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const QString body = parser.isSet(qml) ? parser.value(qml)
-                                           : QStringLiteral("ContentView { anchors.fill: parent }");
+    // The record of --diagnosis joins the history, as a finished analysis would put it there.
+    std::optional<DiagnosisRecord> record;
+    if (parser.isSet(diagnosis)) {
+        QFile file(parser.value(diagnosis));
+        const auto decoded = file.open(QIODevice::ReadOnly)
+                ? Diagnosis::fromJson(QJsonDocument::fromJson(file.readAll()).object())
+                : std::nullopt;
+        if (!decoded) {
+            std::fprintf(stderr, "cannot read a diagnosis from %s\n", qPrintable(parser.value(diagnosis)));
+            return 2;
+        }
+        record.emplace();
+        record->organ = QStringLiteral("fruit");
+        record->province = state.province();
+        record->diagnosis = *decoded;
+        if (parser.isSet(photo)) {
+            QFile photoFile(parser.value(photo));
+            if (photoFile.open(QIODevice::ReadOnly))
+                record->imageData = photoFile.readAll();
+        }
+        state.setHistory(QList<DiagnosisRecord>{*record} + state.history());
+    }
+
+    const QString resultPage = QStringLiteral(
+            "NavigationStack { anchors.fill: parent; background: Theme.cream; "
+            "initialItem: Component { ResultView { objectName: \"resultView\" } } }");
+    const QString body = parser.isSet(qml)  ? parser.value(qml)
+                       : record.has_value() ? resultPage
+                                            : QStringLiteral("ContentView { anchors.fill: parent }");
     QQmlComponent component(&engine);
     component.setData(QStringLiteral("import QtQuick\nimport Brotela\nItem {\n%1\n}\n").arg(body).toUtf8(),
                       QUrl(QStringLiteral("qrc:/screenshot.qml")));
@@ -115,6 +168,13 @@ int main(int argc, char *argv[])
     root->setSize(QSizeF(width, height));
     window.show();
 
+    if (record) {
+        if (QObject *result = root->findChild<QObject *>(QStringLiteral("resultView"))) {
+            result->setProperty("record", QVariant::fromValue(*record));
+            QMetaObject::invokeMethod(result, "appeared");
+        }
+    }
+
     QObject *contentView = root->findChild<QObject *>(QStringLiteral("contentView"));
     QObject *rootState = contentView ? contentView->property("model").value<QObject *>() : nullptr;
     const int waitMs = parser.value(wait).toInt();
@@ -122,8 +182,16 @@ int main(int argc, char *argv[])
     QTimer::singleShot(300, &app, [&] {
         if (rootState && parser.isSet(tab))
             rootState->setProperty("tab", parser.value(tab).toInt());
+        auto *historyView = root->findChild<QObject *>(QStringLiteral("historyView"));
+        if (historyView && parser.isSet(search))
+            historyView->property("viewModel").value<QObject *>()->setProperty("query", parser.value(search));
         if (rootState && parser.isSet(assistant))
             rootState->setProperty("showAssistant", true);
+        if (auto *resultScroll = root->findChild<QObject *>(QStringLiteral("resultScroll")))
+            resultScroll->setProperty("contentY", parser.value(scroll).toDouble());
+        auto *result = root->findChild<QObject *>(QStringLiteral("resultView"));
+        if (result && parser.isSet(assistant))
+            result->property("model").value<QObject *>()->setProperty("showAssistant", true);
     });
 
     int status = 0;

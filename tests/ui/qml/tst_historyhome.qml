@@ -11,18 +11,9 @@ Item {
     width: 390
     height: 844
 
-    // Stands in for the result screen: a pushed page that keeps the record it was given.
-    Component {
-        id: resultStandIn
-        Item {
-            property var record
-            property string title: "Resultado"
-        }
-    }
-
     Component {
         id: historyComponent
-        HistoryView { width: 390; height: 844; resultPage: resultStandIn }
+        HistoryView { width: 390; height: 844 }
     }
 
     Component {
@@ -32,7 +23,7 @@ Item {
 
     Component {
         id: homeComponent
-        HomeView { width: 390; height: 844; resultPage: resultStandIn }
+        HomeView { width: 390; height: 844 }
     }
 
     TestCase {
@@ -76,9 +67,9 @@ Item {
             const view = makeHistory()
             verify(child(view, "historyEmpty").visible)
             verify(!child(view, "historyList").visible)
-            const search = child(view, "historySearch")
+            const search = child(view, "searchField")
             verify(search.visible)
-            compare(search.placeholderText, "Buscar cultivo o enfermedad")
+            compare(search.placeholder, "Buscar cultivo o enfermedad")
             compare(child(view, "historyInvitation").text, "Escanea tu primera planta y su diagnóstico vivirá aquí.")
             compare(view.navigation.title, "Mi finca")
         }
@@ -108,7 +99,7 @@ Item {
             Fixture.addRecord("Mazorca negra", "Cacao", 0.9, false)
             Fixture.addRecord("Roya", "Café", 0.8, false)
             const view = makeHistory()
-            const search = child(view, "historySearch")
+            const search = child(view, "searchInput")
             const list = child(view, "historyList")
             compare(list.count, 2)
             mouseClick(search)
@@ -118,8 +109,7 @@ Item {
             keyClick(Qt.Key_X)
             verify(child(view, "historyEmpty").visible)
             verify(search.visible)
-            search.selectAll()
-            keyClick(Qt.Key_Backspace)
+            mouseClick(child(view, "searchClear"))
             compare(list.count, 2)
             verify(list.visible)
         }
@@ -128,13 +118,14 @@ Item {
             Fixture.addRecord("Mazorca negra", "Cacao", 0.9, false)
             Fixture.addRecord("Roya", "Café", 0.8, false)
             const view = makeHistory()
-            const search = child(view, "historySearch")
+            const search = child(view, "searchInput")
             mouseClick(search)
             keyClick(Qt.Key_C); keyClick(Qt.Key_A); keyClick(Qt.Key_C)
             const list = child(view, "historyList")
             compare(list.count, 1)
             mouseClick(child(view, "recordRow_0"))
             tryCompare(view.navigation, "depth", 2)
+            compare(view.navigation.currentItem.objectName, "resultView")
             compare(Fixture.conditionOf(view.navigation.currentItem.record), "Mazorca negra")
             compare(view.navigation.title, "Resultado")
 
@@ -258,6 +249,7 @@ Item {
             waitForRendering(view)
             mouseClick(recent)
             tryCompare(view.navigation, "depth", 2)
+            compare(view.navigation.currentItem.objectName, "resultView")
             compare(Fixture.conditionOf(view.navigation.currentItem.record), "Mildiu")
             verify(child(view, "navigationBar").visible)
             mouseClick(child(view, "navigationBack"))
