@@ -234,8 +234,15 @@ Item {
                                 TextArea {
                                     id: field
                                     objectName: "questionField"
-                                    text: viewModel.input
                                     onTextChanged: if (text !== viewModel.input) viewModel.input = text
+                                    // Both ways without a binding, which typing into the field would break.
+                                    Connections {
+                                        target: viewModel
+                                        function onInputChanged() {
+                                            if (field.text !== viewModel.input)
+                                                field.text = viewModel.input
+                                        }
+                                    }
                                     placeholderText: viewModel.listening ? "Escuchando…" : "Pregunta sobre tu cultivo"
                                     placeholderTextColor: Qt.rgba(0.235, 0.235, 0.263, 0.3)
                                     font: TextStyle.font("body")

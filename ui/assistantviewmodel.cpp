@@ -41,7 +41,14 @@ AssistantViewModel::AssistantViewModel(QObject *parent)
     connect(&m_messages, &ChatListModel::countChanged, this, &AssistantViewModel::chatEmptyChanged);
 }
 
-AssistantViewModel::~AssistantViewModel() = default;
+AssistantViewModel::~AssistantViewModel()
+{
+    // A screen taken down without being told it disappeared still leaves nothing recording or talking.
+    if (m_speech) {
+        m_speech->stopListening();
+        m_speech->stopSpeaking();
+    }
+}
 
 void AssistantViewModel::setState(AppState *state)
 {
