@@ -12,6 +12,7 @@
 #include "locationprovider.h"
 #include "services.h"
 #include "speechservice.h"
+#include "serviceorigin.h"
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
 
@@ -20,10 +21,12 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QTextStream>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
 
@@ -74,8 +77,29 @@ private:
     QQmlApplicationEngine m_engine;
 };
 
+// The desktop setting named by variable, if set: an origin that replaces the configured one.
+// Refused when it breaks the rule the configured origins obey, so that no setting can make the
+// app talk cleartext to a remote host; an empty result keeps the configured origin.
+static std::optional<QUrl> originSetting(const char *variable)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (value.isEmpty())
+        return QUrl();
+    const std::optional<QUrl> origin = BrotelaAPI::checkedOrigin(value);
+    if (!origin)
+        QTextStream(stderr) << "brotela: " << variable << " is \"" << value
+                            << "\": it must be https://host[:port], or http:// only to localhost, 127.x.x.x or [::1]\n";
+    return origin;
+}
+
 int main(int argc, char *argv[])
 {
+    const std::optional<QUrl> backend = originSetting("BROTELA_BACKEND_URL");
+    const std::optional<QUrl> weather = originSetting("BROTELA_WEATHER_URL");
+    if (!backend || !weather)
+        return 2;
+    BrotelaAPI::setOrigins(*backend, *weather);
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brotela"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));
