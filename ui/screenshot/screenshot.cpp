@@ -11,12 +11,8 @@
 
 #include "accessibility.h"
 #include "appstateforeign.h"
-#include "camerabackend.h"
-#include "clipboard.h"
-#include "haptics.h"
+#include "desktopservices.h"
 #include "memorysettingsstore.h"
-#include "services.h"
-#include "speechservice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -63,22 +59,13 @@ int main(int argc, char *argv[])
     MemorySettingsStore store;
     if (!parser.isSet(firstStart))
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
+    // The services before the state, so that the state goes first.
+    DesktopServices services(store, DesktopServices::Settings{});
+    services.publish();
     AppState state(&store);
-    DesktopPermissions permissions(store);
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
-    state.setLocationServices(&permissions, nullptr, {}, nullptr);
+    state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
-    DesktopPermissionsForeign::setInstance(&permissions);
-    SilentHaptics haptics;
-    SystemClipboard clipboard;
-    Services services(Services::Parts{
-        .permissions = &permissions,
-        .haptics = &haptics,
-        .clipboard = &clipboard,
-        .cameraBackend = [] { return createDesktopCameraBackend(); },
-        .speechService = [&] { return std::make_unique<SpeechService>(&permissions); },
-    });
-    ServicesForeign::setInstance(&services);
 
     QQmlEngine engine;
     // Importing the module registers its types; only then can the singleton be reached.
