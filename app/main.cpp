@@ -1,5 +1,6 @@
 // The app entry: builds the services, hands the one AppState to QML and opens the window.
 
+#include "accessibility.h"
 #include "apiweatherprovider.h"
 #include "appstate.h"
 #include "appstateforeign.h"
@@ -7,6 +8,7 @@
 #include "camerabackend.h"
 #include "clipboard.h"
 #include "desktoppermissions.h"
+#include "desktopsettings.h"
 #include "geocoder.h"
 #include "haptics.h"
 #include "locationprovider.h"
@@ -37,6 +39,7 @@ public:
         , m_state(&m_store)
         , m_permissions(m_store)
         , m_locationProvider(PositioningLocationProvider::createForDesktop())
+        , m_accessibility(DesktopSettings::reducesMotion())
         , m_services(Services::Parts{
               .permissions = &m_permissions,
               .haptics = &m_haptics,
@@ -51,6 +54,7 @@ public:
                                     [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
         AppStateForeign::setInstance(&m_state);
         DesktopPermissionsForeign::setInstance(&m_permissions);
+        AccessibilityForeign::setInstance(&m_accessibility);
         ServicesForeign::setInstance(&m_services);
     }
 
@@ -66,6 +70,7 @@ private:
     AppState m_state;
     DesktopPermissions m_permissions;
     std::unique_ptr<PositioningLocationProvider> m_locationProvider;
+    Accessibility m_accessibility;
     APIWeatherProvider m_weather;
     SilentHaptics m_haptics;
     SystemClipboard m_clipboard;

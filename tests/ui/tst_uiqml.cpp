@@ -1,6 +1,7 @@
 // Qt Quick tests of the app shell's views (qml/tst_*.qml), over one AppState on an in-memory
 // store whose location requests are counted by the Fixture singleton.
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "appstateforeign.h"
 #include "countingpermissions.h"
@@ -65,6 +66,7 @@ public slots:
         AppStateForeign::setInstance(m_state.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
+        AccessibilityForeign::setInstance(&m_accessibility);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
     }
 
@@ -74,6 +76,7 @@ private:
     DesktopPermissions m_desktopPermissions{m_store};
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
     TestServices m_services;
+    Accessibility m_accessibility{false};
     std::unique_ptr<AppState> m_state;
 };
 
