@@ -3,7 +3,7 @@
 // the QML engine hands to the views.
 
 #include "accessibility.h"
-#include "desktopsettings.h"
+#include "desktopaccessibility.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ private:
     QTemporaryDir m_config;
 };
 
-void TestDesktopSettings::initTestCase()
+void TestDesktopAccessibility::initTestCase()
 {
     QVERIFY(m_config.isValid());
     // The session's own settings stay untouched: gsettings reads and writes this folder only.
@@ -39,7 +39,7 @@ void TestDesktopSettings::initTestCase()
     qputenv("GSETTINGS_BACKEND", "keyfile");
 }
 
-void TestDesktopSettings::gsettingsAnswer_data()
+void TestDesktopAccessibility::gsettingsAnswer_data()
 {
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<bool>("reduce");
@@ -49,14 +49,14 @@ void TestDesktopSettings::gsettingsAnswer_data()
     QTest::newRow("an error text") << QByteArray("No such schema") << false;
 }
 
-void TestDesktopSettings::gsettingsAnswer()
+void TestDesktopAccessibility::gsettingsAnswer()
 {
     QFETCH(QByteArray, output);
     QFETCH(bool, reduce);
-    QCOMPARE(DesktopSettings::reduceMotionFromGSettings(output), reduce);
+    QCOMPARE(DesktopAccessibility::reduceMotionFromGSettings(output), reduce);
 }
 
-void TestDesktopSettings::viewsSeeTheDesktopSetting_data()
+void TestDesktopAccessibility::viewsSeeTheDesktopSetting_data()
 {
     QTest::addColumn<QByteArray>("keyfile");
     QTest::addColumn<bool>("reduce");
@@ -65,7 +65,7 @@ void TestDesktopSettings::viewsSeeTheDesktopSetting_data()
     QTest::newRow("never set") << QByteArray() << false;
 }
 
-void TestDesktopSettings::viewsSeeTheDesktopSetting()
+void TestDesktopAccessibility::viewsSeeTheDesktopSetting()
 {
     QFETCH(QByteArray, keyfile);
     QFETCH(bool, reduce);
@@ -77,7 +77,7 @@ void TestDesktopSettings::viewsSeeTheDesktopSetting()
     file.close();
 
     // As main.cpp builds it.
-    Accessibility accessibility(DesktopSettings::reducesMotion());
+    Accessibility accessibility(DesktopAccessibility::reducesMotion());
     AccessibilityForeign::setInstance(&accessibility);
 
     QQmlEngine engine;

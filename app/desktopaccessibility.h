@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-namespace DesktopSettings {
+namespace DesktopAccessibility {
 
 // What `gsettings get org.gnome.desktop.interface enable-animations` printed: only an explicit
 // "false" asks for reduced motion; no answer or anything else keeps the motion.

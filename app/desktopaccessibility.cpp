@@ -1,10 +1,10 @@
-#include "desktopsettings.h"
+#include "desktopaccessibility.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
-namespace DesktopSettings {
+namespace DesktopAccessibility {
 
 bool reduceMotionFromGSettings(const QByteArray &output)
 {
