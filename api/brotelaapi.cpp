@@ -36,6 +36,8 @@ constexpr qint64 maxAnswerBytes = 4 * 1024 * 1024;
 
 SettingsStore *s_settingsStore = nullptr;
 NetworkAccessManagerFactory s_networkAccessManagerFactory;
+QUrl s_backendOrigin;
+QUrl s_weatherOrigin;
 
 // Read-create-store runs under a lock so that two first requests started together (a diagnosis
 // and a question) cannot make two different identifiers.
@@ -197,14 +199,18 @@ void setNetworkAccessManagerFactory(NetworkAccessManagerFactory factory)
 
 QUrl baseURL()
 {
-    static const QUrl url(QStringLiteral(BROTELA_BACKEND_URL));
-    return url;
+    return s_backendOrigin.isEmpty() ? QUrl(QStringLiteral(BROTELA_BACKEND_URL)) : s_backendOrigin;
 }
 
 QUrl weatherURL()
 {
-    static const QUrl url(QStringLiteral(BROTELA_WEATHER_URL));
-    return url;
+    return s_weatherOrigin.isEmpty() ? QUrl(QStringLiteral(BROTELA_WEATHER_URL)) : s_weatherOrigin;
+}
+
+void setOrigins(QUrl backend, QUrl weather)
+{
+    s_backendOrigin = std::move(backend);
+    s_weatherOrigin = std::move(weather);
 }
 
 QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province)

@@ -56,6 +56,12 @@ QColor Theme::red()
     return colour;
 }
 
+QColor Theme::tint()
+{
+    static const QColor colour = opaque(0.0f, 0.478f, 1.0f);
+    return colour;
+}
+
 QColor Theme::secondaryText()
 {
     static const QColor colour = QColor::fromRgbF(0.235f, 0.235f, 0.263f, 0.6f);
@@ -72,4 +78,14 @@ QColor Theme::separator()
 {
     static const QColor colour = QColor::fromRgbF(0.235f, 0.235f, 0.263f, 0.29f);
     return colour;
+}
+
+QColor Theme::pressedRow()
+{
+    return QColor::fromRgb(209, 209, 214);
+}
+
+QColor Theme::blue()
+{
+    return QColor::fromRgb(0, 122, 255);
 }
