@@ -7,7 +7,7 @@ import Brotela
 AbstractButton {
     id: button
 
-    property string icon: ""
+    property string symbol: ""
     // The platform accent colour, which the app leaves as it is.
     property color tint: "#007AFF"
     property bool prominent: false
@@ -30,8 +30,8 @@ AbstractButton {
             spacing: 6
 
             Icon {
-                visible: button.icon !== ""
-                name: button.icon
+                visible: button.symbol !== ""
+                name: button.symbol
                 size: 17
                 color: textItem.color
                 anchors.verticalCenter: parent.verticalCenter

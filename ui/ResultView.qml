@@ -136,6 +136,7 @@ Item {
                     model: vm.metrics
                     delegate: AnimatedMetric {
                         required property var modelData
+                        required property int index
                         objectName: "metric" + index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -236,19 +237,19 @@ Item {
                 BorderedButton {
                     objectName: "listenButton"
                     text: "Escuchar"
-                    icon: "speaker.wave.2.fill"
+                    symbol: "speaker.wave.2.fill"
                     onClicked: vm.listen()
                 }
                 BorderedButton {
                     objectName: "pauseButton"
                     text: "Pausar"
-                    icon: "pause.fill"
+                    symbol: "pause.fill"
                     onClicked: vm.pause()
                 }
                 BorderedButton {
                     objectName: "repeatButton"
                     text: "Repetir"
-                    icon: "arrow.counterclockwise"
+                    symbol: "arrow.counterclockwise"
                     onClicked: vm.repeat()
                 }
             }

@@ -6,6 +6,7 @@
 #include "countingpermissions.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "resultfixtures.h"
 #include "testservices.h"
 
 #include <QQmlEngine>
@@ -66,6 +67,7 @@ public slots:
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
+        qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "ResultFixtures", &m_resultFixtures);
     }
 
 private:
@@ -73,6 +75,7 @@ private:
     CountingPermissions m_permissions;
     DesktopPermissions m_desktopPermissions{m_store};
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
+    ResultFixtures m_resultFixtures;
     TestServices m_services;
     std::unique_ptr<AppState> m_state;
 };
