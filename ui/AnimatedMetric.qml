@@ -14,6 +14,10 @@ MetricTile {
     property int shown: 0
     property bool reduceMotion: Accessibility.reduceMotion
     property real counting: 0
+    // Where the running count-up started and ends, and how far its clock has come (0 to 1).
+    property real countFrom: 0
+    property real countTo: 0
+    property real clock: 1
     // Written as a whole decimal, a minus sign for negatives, no grouping.
     readonly property string number: String(Math.round(counting)) + suffix
 
@@ -23,25 +27,45 @@ MetricTile {
     function countUp() {
         countAnimation.stop()
         shown = value
+        countFrom = counting
+        countTo = value
         if (reduceMotion) {
+            clock = 1
             counting = value
             return
         }
-        countAnimation.from = counting
-        countAnimation.to = value
+        clock = 0
         countAnimation.start()
     }
 
+    // The platform's ease-out curve, the cubic Bézier (0, 0) (0.58, 1), at time s of 0 to 1.
+    // Qt 6.4's own Bézier easing corrupts memory, so the curve is solved here.
+    function easeOut(s) {
+        let low = 0
+        let high = 1
+        for (let i = 0; i < 24; ++i) {
+            const t = (low + high) / 2
+            const x = 1.74 * t * t * (1 - t) + t * t * t
+            if (x < s)
+                low = t
+            else
+                high = t
+        }
+        const t = (low + high) / 2
+        return 3 * t * t - 2 * t * t * t
+    }
+
+    onClockChanged: counting = clock >= 1 ? countTo : countFrom + (countTo - countFrom) * easeOut(clock)
+
     Component.onCompleted: countUp()
 
-    // The platform's ease-out curve.
     NumberAnimation {
         id: countAnimation
         target: metric
-        property: "counting"
+        property: "clock"
+        from: 0
+        to: 1
         duration: 1100
-        easing.type: Easing.Bezier
-        easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
     }
 
     Row {

@@ -332,14 +332,8 @@ Item {
         onDismissed: vm.showAssistant = false
         contentComponent: Component {
             AssistantView {
-                id: assistant
                 diagnosis: vm.diagnosis
-                // Its "Cerrar" closes the sheet.
-                Connections {
-                    target: assistant
-                    ignoreUnknownSignals: true
-                    function onCloseRequested() { vm.showAssistant = false }
-                }
+                onCloseRequested: vm.showAssistant = false
             }
         }
     }

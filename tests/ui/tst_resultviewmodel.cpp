@@ -1,13 +1,10 @@
 // The result screen's logic: its cards, header, metrics and summary from a record, the
 // translation against a loopback server, reading aloud, and the applied mark in the history.
 
-#include "appstate.h"
-#include "clientfixture.h"
-#include "memorysettingsstore.h"
 #include "resultfixtures.h"
 #include "resultviewmodel.h"
+#include "screenfixture.h"
 #include "testjpeg.h"
-#include "testservices.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -36,25 +33,20 @@ Diagnosis withTreatments(Treatment treatments)
     return diagnosis;
 }
 
-// A screen over a state on its own store, with doubles for the device services.
-struct Screen
+// The result screen in its world, with the app language and voice reading as given.
+struct Screen : ScreenFixture
 {
     explicit Screen(const QString &language = u"es"_s, bool voice = false)
     {
-        store.setString(u"appLanguage"_s, language);
-        store.setBoolean(u"voiceEnabled"_s, voice);
-        state = std::make_unique<AppState>(&store);
-        model = std::make_unique<ResultViewModel>();
+        state->setLanguage(language);
+        state->setVoiceEnabled(voice);
         model->setState(state.get());
         model->setServices(services.services());
     }
 
     [[nodiscard]] QStringList spoken() const { return services.speechLog.filter(QRegularExpression(u"^speak "_s)); }
 
-    MemorySettingsStore store;
-    TestServices services;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<ResultViewModel> model;
+    std::unique_ptr<ResultViewModel> model = std::make_unique<ResultViewModel>();
 };
 
 Diagnosis translatable()
@@ -304,15 +296,14 @@ void TestResultViewModel::spokenTextOfTheExample()
 
 void TestResultViewModel::spanishSendsNothing()
 {
-    ClientFixture client;
-    QVERIFY(client.listening);
     Screen screen(u"es"_s, true);
+    QVERIFY(screen.client.listening);
     screen.model->setDiagnosisRecord(recordOf(translatable()));
     QSignalSpy finished(screen.model.get(), &ResultViewModel::translationFinished);
     screen.model->appeared();
     QVERIFY(finished.count() == 1 || finished.wait());
 
-    QVERIFY(client.server.requests().isEmpty());
+    QVERIFY(screen.client.server.requests().isEmpty());
     const QHash<QString, QString> identity{{u"Mazorca negra"_s, u"Mazorca negra"_s},
                                            {u"Hongo en la mazorca."_s, u"Hongo en la mazorca."_s}};
     QCOMPARE(screen.model->translated(), identity);
@@ -321,7 +312,8 @@ void TestResultViewModel::spanishSendsNothing()
 
 void TestResultViewModel::translatesConditionThenDescriptionOneAfterTheOther()
 {
-    ClientFixture client;
+    Screen screen(u"fr"_s, false);
+    auto &client = screen.client;
     QVERIFY(client.listening);
     // Each answer is chosen when its request comes in; a second request already built by then
     // would mean the two were sent side by side.
@@ -331,7 +323,6 @@ void TestResultViewModel::translatesConditionThenDescriptionOneAfterTheOther()
         client.server.setReply({.body = translation(client.server.requests().size() == 1 ? u"Pourriture brune"_s
                                                                                          : u"Champignon."_s)});
     });
-    Screen screen(u"fr"_s, false);
     screen.model->setDiagnosisRecord(recordOf(translatable()));
     QSignalSpy titles(screen.model.get(), &ResultViewModel::titleChanged);
     QSignalSpy finished(screen.model.get(), &ResultViewModel::translationFinished);
@@ -340,12 +331,10 @@ void TestResultViewModel::translatesConditionThenDescriptionOneAfterTheOther()
     QVERIFY(finished.wait());
 
     QCOMPARE(builtAtArrival, (QList<qsizetype>{1, 2}));
-    const auto &requests = client.server.requests();
-    QCOMPARE(requests.size(), 2);
-    const auto text = [&](int i) { return QJsonDocument::fromJson(requests[i].body).object(); };
-    QCOMPARE(text(0).value(u"text"_s).toString(), u"Mazorca negra"_s);
-    QCOMPARE(text(0).value(u"lang"_s).toString(), u"fr"_s);
-    QCOMPARE(text(1).value(u"text"_s).toString(), u"Hongo en la mazorca."_s);
+    QCOMPARE(client.server.requests().size(), 2);
+    QCOMPARE(screen.requestBody(0).value(u"text"_s).toString(), u"Mazorca negra"_s);
+    QCOMPARE(screen.requestBody(0).value(u"lang"_s).toString(), u"fr"_s);
+    QCOMPARE(screen.requestBody(1).value(u"text"_s).toString(), u"Hongo en la mazorca."_s);
 
     QCOMPARE(screen.model->title(), u"Pourriture brune"_s);
     QCOMPARE(screen.model->sections().first().body, u"Champignon."_s);
@@ -357,7 +346,8 @@ void TestResultViewModel::translatesConditionThenDescriptionOneAfterTheOther()
 
 void TestResultViewModel::refusedConnectionKeepsSpanishAndStillReads()
 {
-    ClientFixture client;
+    Screen screen(u"fr"_s, true);
+    auto &client = screen.client;
     // A port that was just free: nothing answers there.
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -366,7 +356,6 @@ void TestResultViewModel::refusedConnectionKeepsSpanishAndStillReads()
     closed.close();
     client.manager.setTarget(refused);
 
-    Screen screen(u"fr"_s, true);
     screen.model->setDiagnosisRecord(recordOf(translatable()));
     QSignalSpy finished(screen.model.get(), &ResultViewModel::translationFinished);
     screen.model->appeared();
@@ -380,10 +369,9 @@ void TestResultViewModel::refusedConnectionKeepsSpanishAndStillReads()
 
 void TestResultViewModel::translationOutlivesTheScreen()
 {
-    ClientFixture client;
-    QVERIFY(client.listening);
-    client.server.setReply({.body = translation(u"Pourriture"_s)});
     Screen screen(u"fr"_s, true);
+    QVERIFY(screen.client.listening);
+    screen.client.server.setReply({.body = translation(u"Pourriture"_s)});
     screen.model->setDiagnosisRecord(recordOf(translatable()));
     const QString summary = screen.model->spokenText();
     screen.model->appeared();
@@ -392,7 +380,7 @@ void TestResultViewModel::translationOutlivesTheScreen()
 
     // The task carries on with what it holds and still reads the summary.
     QTRY_COMPARE(screen.spoken(), QStringList{u"speak "_s + summary});
-    QCOMPARE(client.server.requests().size(), 2);
+    QCOMPARE(screen.client.server.requests().size(), 2);
 }
 
 void TestResultViewModel::leavingStopsTheReading()

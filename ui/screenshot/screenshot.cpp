@@ -6,6 +6,7 @@
 //   brotela_screenshot --out first.png --first-start         with the language chooser
 //   brotela_screenshot --out mi.png --tab 2 --reduce-motion  after a tap on "Mi finca"
 //   brotela_screenshot --out ask.png                         the location prompt (stored "es")
+//   brotela_screenshot --out chat.png --assistant --chat --no-prompt   a chat under way
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 //   brotela_screenshot --out result.png --diagnosis black-pod.json --photo pod.jpg
@@ -13,12 +14,8 @@
 
 #include "accessibility.h"
 #include "appstateforeign.h"
-#include "camerabackend.h"
-#include "clipboard.h"
-#include "haptics.h"
+#include "desktopservices.h"
 #include "memorysettingsstore.h"
-#include "services.h"
-#include "speechservice.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -58,6 +55,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption reduceMotion(QStringLiteral("reduce-motion"), QStringLiteral("Ask for reduced motion."));
     const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let animations run."),
                                   QStringLiteral("ms"), QStringLiteral("1500"));
+    const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
+    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"),
+                                      QStringLiteral("The location question already answered (refused): no prompt."));
     const QCommandLineOption diagnosis(QStringLiteral("diagnosis"),
                                        QStringLiteral("Show the result screen of this backend diagnosis (JSON); "
                                                       "with --qml, set it on the item named resultView."),
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
                                    QStringLiteral("file"));
     const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result screen down by this much."),
                                     QStringLiteral("points"), QStringLiteral("0"));
-    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait,
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt,
                        diagnosis, photo, scroll});
     parser.process(app);
     if (!parser.isSet(out)) {
@@ -77,22 +77,30 @@ int main(int argc, char *argv[])
     MemorySettingsStore store;
     if (!parser.isSet(firstStart))
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
+    if (parser.isSet(noPrompt))
+        store.setString(QStringLiteral("permission.location"), QStringLiteral("Denied"));
+    // The services before the state, so that the state goes first.
+    DesktopServices services(store, DesktopServices::Settings{});
+    services.publish();
     AppState state(&store);
-    DesktopPermissions permissions(store);
+    if (parser.isSet(chat)) {
+        const auto said = [](const QString &role, const QString &content) {
+            ChatMessage message;
+            message.role = role;
+            message.content = content;
+            return message;
+        };
+        state.setChat({
+            said(QStringLiteral("user"), QStringLiteral("¿Cómo preparo la dosis para 15 L?")),
+            said(QStringLiteral("assistant"),
+                 QStringLiteral("Para una mochila de 15 L, mezcla 45 g de oxicloruro de cobre con agua limpia. "
+                                "Agita bien y aplica por la mañana, sin lluvia prevista.")),
+            said(QStringLiteral("user"), QStringLiteral("¿Y si llueve mañana?")),
+        });
+    }
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
-    state.setLocationServices(&permissions, nullptr, {}, nullptr);
+    state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
-    DesktopPermissionsForeign::setInstance(&permissions);
-    SilentHaptics haptics;
-    SystemClipboard clipboard;
-    Services services(Services::Parts{
-        .permissions = &permissions,
-        .haptics = &haptics,
-        .clipboard = &clipboard,
-        .cameraBackend = [] { return createDesktopCameraBackend(); },
-        .speechService = [&] { return std::make_unique<SpeechService>(&permissions); },
-    });
-    ServicesForeign::setInstance(&services);
 
     QQmlEngine engine;
     // Importing the module registers its types; only then can the singleton be reached.
