@@ -323,10 +323,11 @@ Item {
         }
     }
 
-    // The assistant about this diagnosis, over the result.
+    // The assistant about this diagnosis, over the whole window with the result underneath.
     Sheet {
         id: assistantSheet
         objectName: "resultAssistantSheet"
+        parent: page.Window.window ? page.Window.window.contentItem : page
         open: vm.showAssistant
         background: Theme.cream
         onDismissed: vm.showAssistant = false

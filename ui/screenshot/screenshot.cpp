@@ -182,6 +182,9 @@ int main(int argc, char *argv[])
             rootState->setProperty("showAssistant", true);
         if (auto *resultScroll = root->findChild<QObject *>(QStringLiteral("resultScroll")))
             resultScroll->setProperty("contentY", parser.value(scroll).toDouble());
+        auto *result = root->findChild<QObject *>(QStringLiteral("resultView"));
+        if (result && parser.isSet(assistant))
+            result->property("model").value<QObject *>()->setProperty("showAssistant", true);
     });
 
     int status = 0;
