@@ -102,6 +102,9 @@ void ResultViewModel::setRecord(const QVariant &record)
 
 void ResultViewModel::setDiagnosisRecord(const DiagnosisRecord &record)
 {
+    // The same record handed over again keeps the screen as it is, decoded photo included.
+    if (record == m_record)
+        return;
     const bool appliedChanges = record.applied != m_record.applied;
     m_record = record;
     emit recordChanged();

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 #include <cmath>
@@ -347,21 +346,14 @@ void TestResultViewModel::translatesConditionThenDescriptionOneAfterTheOther()
 void TestResultViewModel::refusedConnectionKeepsSpanishAndStillReads()
 {
     Screen screen(u"fr"_s, true);
-    auto &client = screen.client;
-    // A port that was just free: nothing answers there.
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    QUrl refused = client.server.origin();
-    refused.setPort(closed.serverPort());
-    closed.close();
-    client.manager.setTarget(refused);
+    QVERIFY(screen.client.refuseConnections());
 
     screen.model->setDiagnosisRecord(recordOf(translatable()));
     QSignalSpy finished(screen.model.get(), &ResultViewModel::translationFinished);
     screen.model->appeared();
     QVERIFY(finished.wait());
 
-    QCOMPARE(client.manager.built().size(), 2);
+    QCOMPARE(screen.client.manager.built().size(), 2);
     QCOMPARE(screen.model->title(), u"Mazorca negra"_s);
     QCOMPARE(screen.model->sections().first().body, u"Hongo en la mazorca."_s);
     QCOMPARE(screen.spoken(), QStringList{u"speak "_s + screen.model->spokenText()});
