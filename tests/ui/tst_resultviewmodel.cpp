@@ -493,8 +493,9 @@ void TestResultViewModel::headerPicture()
     QVERIFY(decoded.wait());
     QTEST(model.headerIsFallback(), "fallback");
     QTEST(model.headerImage().size(), "size");
-    // Once per screen: a repaint or a translation does not decode again.
+    // Once per screen: a translation, or the same record handed over again, does not decode again.
     model.appeared();
+    model.setRecord(model.record());
     QVERIFY(!decoded.wait(300));
     QCOMPARE(decoded.count(), 1);
 }
