@@ -8,18 +8,25 @@
 //   brotela_screenshot --out ask.png                         the location prompt (stored "es")
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
+//   brotela_screenshot --out scan.png --tab 1 --permission Camera=Denied   no camera
+//   brotela_screenshot --out review.png --tab 1 --pick leaf.jpg  a library photo under review
+//   brotela_screenshot --out busy.png --tab 1 --pick leaf.jpg --analyze   sent for analysis
+//       (the backend is the configured one, brotela-standin by default)
 
 #include "accessibility.h"
 #include "appstateforeign.h"
+#include "brotelaapi.h"
 #include "camerabackend.h"
 #include "clipboard.h"
 #include "haptics.h"
 #include "memorysettingsstore.h"
+#include "scanviewmodel.h"
 #include "services.h"
 #include "speechservice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -53,7 +60,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption reduceMotion(QStringLiteral("reduce-motion"), QStringLiteral("Ask for reduced motion."));
     const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let animations run."),
                                   QStringLiteral("ms"), QStringLiteral("1500"));
-    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait});
+    const QCommandLineOption answered(QStringLiteral("permission"),
+                                      QStringLiteral("A stored permission answer, e.g. Camera=Denied or "
+                                                     "Location=AuthorizedWhenInUse; repeatable."),
+                                      QStringLiteral("resource=status"));
+    const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Pick this file on the scan screen."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption analyze(QStringLiteral("analyze"), QStringLiteral("Send the picked photo for analysis."));
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, answered,
+                       pick, analyze});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -64,6 +79,17 @@ int main(int argc, char *argv[])
     if (!parser.isSet(firstStart))
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
     AppState state(&store);
+    for (const QString &entry : parser.values(answered)) {
+        const QStringList parts = entry.split(QLatin1Char('='));
+        bool known = false;
+        const int resource = QMetaEnum::fromType<Permissions::Resource>().keyToValue(parts.value(0).toLatin1(), &known);
+        if (!known || parts.size() != 2) {
+            std::fprintf(stderr, "--permission wants Resource=Status\n");
+            return 2;
+        }
+        store.setString(DesktopPermissions::storeKey(Permissions::Resource(resource)), parts.value(1));
+    }
+    BrotelaAPI::setSettingsStore(&store);
     DesktopPermissions permissions(store);
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
     state.setLocationServices(&permissions, nullptr, {}, nullptr);
@@ -124,6 +150,20 @@ int main(int argc, char *argv[])
             rootState->setProperty("tab", parser.value(tab).toInt());
         if (rootState && parser.isSet(assistant))
             rootState->setProperty("showAssistant", true);
+    });
+    // The scan screen exists once its tab's change has begun.
+    QTimer::singleShot(600, &app, [&] {
+        auto *scan = root->findChild<QObject *>(QStringLiteral("scanView"));
+        auto *model = scan ? scan->property("model").value<ScanViewModel *>() : nullptr;
+        if (!model || !parser.isSet(pick))
+            return;
+        model->setPickerItem(QUrl::fromLocalFile(parser.value(pick)));
+        if (!parser.isSet(analyze))
+            return;
+        QObject::connect(model, &ScanViewModel::capturedChanged, model, [model] {
+            if (model->hasCaptured())
+                QTimer::singleShot(400, model, [model] { model->analyze(); });
+        });
     });
 
     int status = 0;
