@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Brotela
 
-// The root screen: the selected tab's screen under the floating navigation bar, the scan
-// screen's way back home, the assistant and language sheets, and the permission prompt over
+// The root screen: the selected tab's screen under the floating navigation bar, the assistant and language sheets, and the permission prompt over
 // everything.
 Item {
     id: root
@@ -61,7 +60,7 @@ Item {
     }
 
     Component { id: homeScreen; HomeView { objectName: "homeView"; root: rootState } }
-    Component { id: scanScreen; ScanView { objectName: "scanView" } }
+    Component { id: scanScreen; ScanView { objectName: "scanView"; root: rootState } }
     Component { id: historyScreen; HistoryView { objectName: "historyView" } }
     Component { id: profileScreen; ProfileView { objectName: "profileView"; root: rootState } }
 
@@ -294,33 +293,6 @@ Item {
                     color: navButton.tint
                 }
             }
-        }
-    }
-
-    // The scan screen has no bar: this is its way back to the home tab.
-    AbstractButton {
-        id: scanBack
-        objectName: "scanBack"
-        visible: rootState.screen === ContentViewModel.Scan
-        x: 12
-        y: 12
-        width: 36
-        height: 36
-        z: 10
-        Accessible.name: "Volver al inicio"
-        onClicked: rootState.tab = 0
-
-        background: Rectangle {
-            radius: width / 2
-            color: Qt.rgba(0, 0, 0, 0.4)
-            border.color: Qt.rgba(1, 1, 1, 0.3)
-            border.width: 1
-        }
-        contentItem: Icon {
-            name: "chevron.backward"
-            size: 22
-            weight: Font.Bold
-            color: "white"
         }
     }
 

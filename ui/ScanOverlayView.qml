@@ -19,6 +19,7 @@ Item {
     readonly property var steps: ["Analizando imagen", "Detectando hojas", "Identificando síntomas"]
     readonly property real tilt: reduceMotion ? 0 : 6
     readonly property bool sweeping: sweep.running
+    readonly property alias stepTimer: stepTimer
 
     function tick() {
         if (step < steps.length)
@@ -62,9 +63,13 @@ Item {
             }
 
             PhotoView {
+                id: photo
                 anchors.fill: parent
-                image: overlay.image
                 cornerRadius: 28
+                Binding on image {
+                    when: overlay.image !== undefined
+                    value: overlay.image
+                }
             }
 
             ScanGrid {

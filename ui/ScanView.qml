@@ -13,6 +13,8 @@ Item {
 
     // The scan mode's raw value, bound both ways to the root state.
     property string mode
+    // The root state, for the way back to the home tab.
+    property ContentViewModel root
     // The window's safe areas: backgrounds reach under them, the controls stay inside.
     property real topInset: 47
     property real bottomInset: 34
@@ -112,6 +114,23 @@ Item {
             Layout.fillWidth: true
             spacing: 8
 
+            // The tab has no navigation bar: this is its way back home, before the logo.
+            AbstractButton {
+                objectName: "scanBack"
+                visible: screen.root !== null
+                implicitWidth: 32
+                implicitHeight: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: "Volver al inicio"
+                onClicked: screen.root.tab = 0
+                background: null
+                contentItem: Icon {
+                    name: "chevron.backward"
+                    size: 22
+                    weight: Font.Bold
+                    color: "white"
+                }
+            }
             LogoView {
                 size: 40
                 Accessible.role: Accessible.Graphic

@@ -3,12 +3,18 @@
 
 #include "appstate.h"
 #include "appstateforeign.h"
+#include "brotelaapi.h"
 #include "countingpermissions.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "reroutingnetworkaccessmanager.h"
+#include "testjpeg.h"
 #include "testservices.h"
 
+#include <QImage>
 #include <QQmlEngine>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -22,10 +28,12 @@ class Fixture : public QObject
     Q_OBJECT
     Q_PROPERTY(int locationRequests READ locationRequests NOTIFY locationRequestsChanged)
 public:
-    Fixture(MemorySettingsStore &store, CountingPermissions &permissions, DesktopPermissions &prompted)
+    Fixture(MemorySettingsStore &store, CountingPermissions &permissions, DesktopPermissions &prompted,
+            TestServices &services)
         : m_store(store)
         , m_permissions(permissions)
         , m_prompted(prompted)
+        , m_services(services)
     {
         connect(&permissions, &CountingPermissions::locationRequestsChanged, this, &Fixture::locationRequestsChanged);
     }
@@ -44,6 +52,24 @@ public:
         return stored ? QVariant(*stored) : QVariant();
     }
 
+    // The camera answer the next scan screen finds.
+    Q_INVOKABLE void allowCamera(bool allowed)
+    {
+        m_services.permissions.set(Permissions::Resource::Camera,
+                                   allowed ? Permissions::Status::AuthorizedWhenInUse : Permissions::Status::Denied);
+    }
+    // A landscape JPEG on disk, as the photo picker hands one over; its centre is green.
+    Q_INVOKABLE QUrl photoFile(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(30, 200, 60));
+        const QString path = m_files.filePath(QStringLiteral("photo-%1x%2.jpg").arg(width).arg(height));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(encodeJpeg(image)) <= 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
 signals:
     void locationRequestsChanged();
 
@@ -51,6 +77,8 @@ private:
     MemorySettingsStore &m_store;
     CountingPermissions &m_permissions;
     DesktopPermissions &m_prompted;
+    TestServices &m_services;
+    QTemporaryDir m_files;
 };
 
 // Builds the services once the test engine exists and publishes them to QML.
@@ -66,14 +94,29 @@ public slots:
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
+
+        // Analyses started by the screens meet a closed port: they fail at once, never
+        // reaching a real service.
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost))
+            m_closed.setTarget(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort())));
+        BrotelaAPI::setSettingsStore(&m_store);
+        BrotelaAPI::setNetworkAccessManagerFactory([this] { return &m_closed; });
+    }
+
+    void cleanupTestCase()
+    {
+        BrotelaAPI::setNetworkAccessManagerFactory({});
+        BrotelaAPI::setSettingsStore(nullptr);
     }
 
 private:
     MemorySettingsStore m_store;
     CountingPermissions m_permissions;
     DesktopPermissions m_desktopPermissions{m_store};
-    Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
     TestServices m_services;
+    Fixture m_fixture{m_store, m_permissions, m_desktopPermissions, m_services};
+    ReroutingNetworkAccessManager m_closed{QUrl()};
     std::unique_ptr<AppState> m_state;
 };
 

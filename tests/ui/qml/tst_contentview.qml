@@ -174,13 +174,14 @@ Item {
             view.currentScreen.mode = "Diagnosticar"
             compare(view.model.scanMode, "Diagnosticar")
 
-            const back = child(view, "scanBack")
+            // The scan screen's own way back home.
+            const back = child(view.currentScreen, "scanBack")
             verify(back.visible)
             mouseClick(back)
             compare(view.model.tab, 0)
             compare(view.currentScreen.objectName, "homeView")
             tryCompare(bar, "visible", true)
-            verify(!back.visible)
+            tryCompare(view, "leavingScreen", null)
         }
 
         function test_reduceMotionCrossFades() {

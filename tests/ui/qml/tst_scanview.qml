@@ -1,0 +1,135 @@
+import QtQuick
+import QtTest
+import Brotela
+import BrotelaTest
+
+// The scan screen: camera or picture, the review sheet's ways out, the overlay and the message
+// after a failed analysis, the shutter's flash.
+Item {
+    id: stage
+    width: 390
+    height: 844
+
+    Component {
+        id: scanComponent
+        ScanView { width: 390; height: 844; mode: "Diagnosticar" }
+    }
+
+    TestCase {
+        name: "ScanView"
+        when: windowShown
+
+        function init() {
+            Accessibility.reduceMotion = false
+            Fixture.allowCamera(true)
+        }
+
+        function cleanup() {
+            Fixture.allowCamera(true)
+        }
+
+        function makeScreen() {
+            const screen = createTemporaryObject(scanComponent, stage)
+            verify(screen)
+            waitForRendering(screen)
+            return screen
+        }
+
+        function child(item, name) {
+            const found = findChild(item, name)
+            verify(found, name)
+            return found
+        }
+
+        // Picks a photo and waits for the review sheet to be up.
+        function review(screen) {
+            screen.model.pickerItem = Fixture.photoFile(1600, 1200)
+            const sheet = child(screen, "reviewSheet")
+            tryCompare(sheet, "open", true)
+            tryVerify(() => sheet.contentItem !== null && sheet.contentItem.objectName === "reviewView")
+            tryCompare(child(sheet, "sheetPanel"), "offset", 0)
+            return sheet
+        }
+
+        function test_cameraOrPicture_data() {
+            return [
+                { tag: "allowed", allowed: true, preview: true, message: "" },
+                { tag: "refused", allowed: false, preview: false, message: "Activa la cámara en Ajustes o usa la galería." },
+            ]
+        }
+
+        function test_cameraOrPicture(data) {
+            Fixture.allowCamera(data.allowed)
+            const screen = makeScreen()
+            tryCompare(screen.model.camera, "authorized", data.allowed)
+            tryCompare(screen.model, "message", data.message)
+            compare(child(screen, "cameraPreview").visible, data.preview)
+            compare(child(screen, "heroCacao").visible, !data.preview)
+            compare(child(screen, "messageBox").visible, data.message !== "")
+            compare(child(screen, "message").text, data.message)
+            // The gallery works either way.
+            review(screen)
+        }
+
+        function test_reviewWaysOut_data() {
+            return [
+                { tag: "Repetir", way: "retake", analyzing: false },
+                { tag: "swipe", way: "swipe", analyzing: false },
+                { tag: "Analizar", way: "analyze", analyzing: true },
+            ]
+        }
+
+        function test_reviewWaysOut(data) {
+            const screen = makeScreen()
+            const sheet = review(screen)
+            const photo = screen.model.captured
+            if (data.way === "retake") {
+                mouseClick(child(sheet.contentItem, "retakeButton"))
+            } else if (data.way === "analyze") {
+                mouseClick(child(sheet.contentItem, "analyzeButton"))
+            } else {
+                const strip = child(sheet, "sheetGrabStrip")
+                mouseDrag(strip, strip.width / 2, 20, 0, 500, Qt.LeftButton, Qt.NoModifier, 10)
+            }
+            tryCompare(screen.model, "hasCaptured", false)
+            tryCompare(sheet, "open", false)
+            const overlayLoader = child(screen, "overlayLoader")
+            compare(overlayLoader.active, data.analyzing)
+            if (!data.analyzing)
+                return
+            // The overlay holds the reviewed photo in front of everything, then the failure shows.
+            compare(overlayLoader.item.image, photo)
+            verify(overlayLoader.z > sheet.z)
+            tryCompare(overlayLoader, "active", false, 10000)
+            verify(screen.model.message !== "")
+            compare(child(screen, "message").text, screen.model.message)
+            verify(child(screen, "messageBox").visible)
+        }
+
+        function test_shutterFlashes() {
+            const screen = makeScreen()
+            tryVerify(() => screen.model.camera.authorized)
+            const flash = child(screen, "shutterFlash")
+            const face = child(screen, "shutterFace")
+            compare(flash.visible, false)
+            mouseClick(child(screen, "shutterButton"))
+            compare(flash.visible, true)
+            compare(face.scale, 0.9)
+            tryCompare(flash, "visible", false)
+            compare(face.scale, 1)
+            // The fake camera's photo failed.
+            tryCompare(screen.model, "message", "No se pudo capturar. Inténtalo de nuevo o usa la galería.")
+        }
+
+        function test_chipsPickModeAndOrgan() {
+            const screen = makeScreen()
+            mouseClick(child(screen, "modeChip_Identificar"))
+            compare(screen.mode, "Identificar")
+            compare(child(screen, "scanTitle").text, "Identificar")
+            mouseClick(child(screen, "organChip_fruit"))
+            compare(screen.model.organ, "fruit")
+            tryCompare(child(screen, "organChip_fruit"), "scale", 1.06)
+            compare(child(screen, "guide").text, screen.model.guide)
+        }
+    }
+}
