@@ -4,14 +4,10 @@
 #include "appstate.h"
 #include "appstateforeign.h"
 #include "brotelaapi.h"
-#include "camerabackend.h"
-#include "clipboard.h"
-#include "desktoppermissions.h"
+#include "desktopservices.h"
 #include "geocoder.h"
-#include "haptics.h"
 #include "locationprovider.h"
-#include "services.h"
-#include "speechservice.h"
+#include "serviceorigin.h"
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
 
@@ -20,38 +16,45 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QTextStream>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
+
+// What the desktop stands in with for the phone's hardware, from the environment: the only
+// place that reads it.
+struct DesktopSettings
+{
+    // An NMEA log to replay as the position source.
+    QString nmeaLog = qEnvironmentVariable("BROTELA_NMEA_LOG");
+    // A picture to show in place of a camera.
+    QString cameraImage = qEnvironmentVariable("BROTELA_CAMERA_IMAGE");
+    // Origins that replace the configured backend and weather service (a stand-in on any port).
+    QString backendOrigin = qEnvironmentVariable("BROTELA_BACKEND_URL");
+    QString weatherOrigin = qEnvironmentVariable("BROTELA_WEATHER_URL");
+};
 
 // BrotelaApp: owns the state and the services for the whole run; the state is made once,
 // before the first view, and never again.
 class BrotelaApp
 {
 public:
-    BrotelaApp()
+    explicit BrotelaApp(const DesktopSettings &settings)
         : m_store(SqliteSettingsStore::defaultFilePath())
+        , m_services(m_store, DesktopServices::Settings{.cameraImage = settings.cameraImage})
+        , m_locationProvider(PositioningLocationProvider::createForDesktop(settings.nmeaLog))
         , m_state(&m_store)
-        , m_permissions(m_store)
-        , m_locationProvider(PositioningLocationProvider::createForDesktop())
-        , m_services(Services::Parts{
-              .permissions = &m_permissions,
-              .haptics = &m_haptics,
-              .clipboard = &m_clipboard,
-              .cameraBackend = [] { return createDesktopCameraBackend(); },
-              .speechService = [this] { return std::make_unique<SpeechService>(&m_permissions); },
-          })
     {
         // The backend client keeps the installation's "deviceID" beside the other settings.
         BrotelaAPI::setSettingsStore(&m_store);
-        m_state.setLocationServices(&m_permissions, m_locationProvider.get(),
+        m_state.setLocationServices(m_services.permissions(), m_locationProvider.get(),
                                     [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
         AppStateForeign::setInstance(&m_state);
-        DesktopPermissionsForeign::setInstance(&m_permissions);
-        ServicesForeign::setInstance(&m_services);
+        m_services.publish();
     }
 
     void show()
@@ -62,20 +65,39 @@ public:
     [[nodiscard]] bool shown() const { return !m_engine.rootObjects().isEmpty(); }
 
 private:
+    // Members go in reverse order: the views first, then the state, and only then the services
+    // the state uses, so that the state never outlives what it reaches.
     SqliteSettingsStore m_store;
-    AppState m_state;
-    DesktopPermissions m_permissions;
+    DesktopServices m_services;
     std::unique_ptr<PositioningLocationProvider> m_locationProvider;
     APIWeatherProvider m_weather;
-    SilentHaptics m_haptics;
-    SystemClipboard m_clipboard;
-    Services m_services;
-    // Last, so the views go before the services they read.
+    AppState m_state;
     QQmlApplicationEngine m_engine;
 };
 
+// The origin a desktop setting gives, or an empty URL (the configured origin) when it is unset.
+// Refused when it breaks the rule the configured origins obey, so that no setting can make the
+// app talk cleartext to a remote host.
+static std::optional<QUrl> originSetting(const char *variable, const QString &value)
+{
+    if (value.isEmpty())
+        return QUrl();
+    const std::optional<QUrl> origin = BrotelaAPI::checkedOrigin(value);
+    if (!origin)
+        QTextStream(stderr) << "brotela: " << variable << " is \"" << value
+                            << "\": it must be https://host[:port], or http:// only to localhost, 127.x.x.x or [::1]\n";
+    return origin;
+}
+
 int main(int argc, char *argv[])
 {
+    const DesktopSettings settings;
+    const std::optional<QUrl> backend = originSetting("BROTELA_BACKEND_URL", settings.backendOrigin);
+    const std::optional<QUrl> weather = originSetting("BROTELA_WEATHER_URL", settings.weatherOrigin);
+    if (!backend || !weather)
+        return 2;
+    BrotelaAPI::setOrigins(*backend, *weather);
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brotela"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));
@@ -88,7 +110,7 @@ int main(int argc, char *argv[])
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslations);
 
-    BrotelaApp brotela;
+    BrotelaApp brotela(settings);
     brotela.show();
     if (!brotela.shown())
         return 1;

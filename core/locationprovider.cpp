@@ -10,13 +10,12 @@ PositioningLocationProvider::PositioningLocationProvider(SourceFactory factory, 
 {
 }
 
-PositioningLocationProvider *PositioningLocationProvider::createForDesktop(QObject *parent)
+PositioningLocationProvider *PositioningLocationProvider::createForDesktop(const QString &replayLog, QObject *parent)
 {
-    const QString log = qEnvironmentVariable("BROTELA_NMEA_LOG");
-    if (!log.isEmpty())
-        return replaying(log, defaultTimeoutMs, parent);
+    if (!replayLog.isEmpty())
+        return replaying(replayLog, defaultTimeoutMs, parent);
     if (!platformHasDefaultSource())
-        return replaying(bundledLogPath(), defaultTimeoutMs, parent);
+        return new PositioningLocationProvider({}, defaultTimeoutMs, parent);
     return new PositioningLocationProvider(
         [](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }, defaultTimeoutMs, parent);
 }
@@ -36,11 +35,6 @@ bool PositioningLocationProvider::platformHasDefaultSource()
 {
     std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
     return source && source->supportedPositioningMethods() != QGeoPositionInfoSource::NoPositioningMethods;
-}
-
-QString PositioningLocationProvider::bundledLogPath()
-{
-    return QStringLiteral(":/brotela/malabo.nmea");
 }
 
 void PositioningLocationProvider::requestLocation()

@@ -39,11 +39,12 @@ public:
     explicit PositioningLocationProvider(SourceFactory factory, int timeoutMs = defaultTimeoutMs,
                                          QObject *parent = nullptr);
 
-    // The provider the desktop app uses. The environment variable BROTELA_NMEA_LOG, when set,
-    // names an NMEA log to replay instead of asking the platform (a machine without GPS, a demo,
-    // a fixed place to test with). Without it the platform's default source is used, and where
-    // the platform has none, the bundled log of a fix in Malabo is replayed.
-    [[nodiscard]] static PositioningLocationProvider *createForDesktop(QObject *parent = nullptr);
+    // The provider the desktop app uses: the NMEA log at replayLog when the app entry names one
+    // (a machine without GPS, a demo, a fixed place to test with), else the platform's default
+    // source. Where the platform has none, every request fails, as a phone without a fix does,
+    // and the state falls back to its stored fix or the province: no place is ever made up.
+    [[nodiscard]] static PositioningLocationProvider *createForDesktop(const QString &replayLog = {},
+                                                                       QObject *parent = nullptr);
 
     // Replays the NMEA log at the given path (a file or a ":/" resource) through the nmea plugin.
     [[nodiscard]] static PositioningLocationProvider *replaying(const QString &nmeaLogPath,
@@ -53,9 +54,6 @@ public:
     // Whether the platform's default source can locate at all; a GeoClue2 plugin without a
     // GeoClue2 service on the system bus, for one, supports no positioning method.
     [[nodiscard]] static bool platformHasDefaultSource();
-
-    // The Malabo log compiled into the library.
-    [[nodiscard]] static QString bundledLogPath();
 
     void requestLocation() override;
 

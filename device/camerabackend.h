@@ -70,6 +70,7 @@ signals:
     void videoFrameChanged(const QVideoFrame &frame);
 };
 
-// The backend for this desktop: the still-image one when BROTELA_CAMERA_IMAGE names a picture
-// to show in place of a camera, otherwise Qt Multimedia's cameras.
-[[nodiscard]] std::unique_ptr<CameraBackend> createDesktopCameraBackend();
+// The backend for this desktop: the still-image one when the app entry names a picture to show
+// in place of a camera (the whole shutter path on a machine without one), otherwise Qt
+// Multimedia's cameras.
+[[nodiscard]] std::unique_ptr<CameraBackend> createDesktopCameraBackend(const QString &stillImage = {});

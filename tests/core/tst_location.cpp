@@ -38,15 +38,8 @@ QByteArray nmeaLog(const QByteArray &latitude, const QByteArray &longitude, bool
     return log;
 }
 
-class EnvironmentVariable
-{
-public:
-    EnvironmentVariable(const char *name, const QByteArray &value) : m_name(name) { qputenv(name, value); }
-    ~EnvironmentVariable() { qunsetenv(m_name); }
-
-private:
-    const char *m_name;
-};
+// A recorded fix in Malabo, compiled into this suite.
+const QString malaboLog = QStringLiteral(":/brotela/malabo.nmea");
 
 // Notes where it was asked and answers 24 °C, overcast, from the event loop.
 class RecordingWeather : public WeatherProvider
@@ -74,8 +67,9 @@ private slots:
     void everyRequestGetsItsOwnAnswer();
     void brokenLogFails_data();
     void brokenLogFails();
-    void environmentNamesTheLogToReplay();
-    void fallsBackToBundledLogWithoutPlatformSource();
+    void desktopReplaysTheLogItIsGiven();
+    void withoutPlatformSourceRequestsFail();
+    void withoutPlatformSourceKeepsTheFarmersProvince();
     void desktopLayersTogether();
 
 private:
@@ -110,7 +104,7 @@ QString TestLocation::writeLog(const QString &name, const QByteArray &content)
 void TestLocation::bundledLogGivesAFixInMalabo()
 {
     std::unique_ptr<LocationProvider> provider(
-        PositioningLocationProvider::replaying(PositioningLocationProvider::bundledLogPath()));
+        PositioningLocationProvider::replaying(malaboLog));
     QSignalSpy fixes(provider.get(), &LocationProvider::locationsUpdated);
     QSignalSpy failures(provider.get(), &LocationProvider::failed);
 
@@ -134,7 +128,7 @@ void TestLocation::bundledLogGivesAFixInMalabo()
 void TestLocation::everyRequestGetsItsOwnAnswer()
 {
     std::unique_ptr<LocationProvider> provider(
-        PositioningLocationProvider::replaying(PositioningLocationProvider::bundledLogPath()));
+        PositioningLocationProvider::replaying(malaboLog));
     QSignalSpy fixes(provider.get(), &LocationProvider::locationsUpdated);
 
     provider->requestLocation();
@@ -173,14 +167,13 @@ void TestLocation::brokenLogFails()
     QCOMPARE(fixes.count(), 0);
 }
 
-void TestLocation::environmentNamesTheLogToReplay()
+void TestLocation::desktopReplaysTheLogItIsGiven()
 {
     // Bata: 1° 51.834' N, 9° 45.948' E
     const QString path = writeLog(QStringLiteral("bata.nmea"), nmeaLog("0151.834", "00945.948"));
     QVERIFY(!path.isEmpty());
-    EnvironmentVariable log("BROTELA_NMEA_LOG", QFile::encodeName(path));
 
-    std::unique_ptr<LocationProvider> provider(PositioningLocationProvider::createForDesktop());
+    std::unique_ptr<LocationProvider> provider(PositioningLocationProvider::createForDesktop(path));
     QSignalSpy fixes(provider.get(), &LocationProvider::locationsUpdated);
     provider->requestLocation();
     QVERIFY(fixes.wait());
@@ -188,17 +181,51 @@ void TestLocation::environmentNamesTheLogToReplay()
     QVERIFY(locations.last().distanceTo(QGeoCoordinate(1.8639, 9.7658)) < 100);
 }
 
-void TestLocation::fallsBackToBundledLogWithoutPlatformSource()
+void TestLocation::withoutPlatformSourceRequestsFail()
 {
     if (PositioningLocationProvider::platformHasDefaultSource())
         QSKIP("this machine has a position source of its own");
 
     std::unique_ptr<LocationProvider> provider(PositioningLocationProvider::createForDesktop());
     QSignalSpy fixes(provider.get(), &LocationProvider::locationsUpdated);
+    QSignalSpy failures(provider.get(), &LocationProvider::failed);
     provider->requestLocation();
-    QVERIFY(fixes.wait());
-    const auto locations = fixes.at(0).at(0).value<QList<QGeoCoordinate>>();
-    QVERIFY(locations.last().distanceTo(QGeoCoordinate(3.7523, 8.7741)) < 2000);
+    QCOMPARE(failures.count(), 0); // never from inside the call
+    QVERIFY(failures.wait());
+    QCOMPARE(fixes.count(), 0);
+    // And again on the next request: a failure is not remembered.
+    provider->requestLocation();
+    QVERIFY(failures.wait());
+    QCOMPARE(fixes.count(), 0);
+}
+
+void TestLocation::withoutPlatformSourceKeepsTheFarmersProvince()
+{
+    if (PositioningLocationProvider::platformHasDefaultSource())
+        QSKIP("this machine has a position source of its own");
+
+    // A farmer in Litoral who has allowed location, on a machine that cannot locate.
+    MemorySettingsStore store;
+    store.setString(QStringLiteral("province"), QStringLiteral("Litoral"));
+    store.setString(DesktopPermissions::storeKey(Permissions::Resource::Location), QStringLiteral("AuthorizedWhenInUse"));
+    DesktopPermissions permissions(store);
+    std::unique_ptr<LocationProvider> location(PositioningLocationProvider::createForDesktop());
+    RecordingWeather weather;
+    AppState state(&store);
+    state.setLocationServices(&permissions, location.get(), [] { return std::make_unique<OfflineGeocoder>(); },
+                              &weather);
+    state.requestLocation();
+
+    QTRY_COMPARE(state.weatherText(), QStringLiteral("24°"));
+    QVERIFY(!permissions.pending());
+    // The weather of the province's own coordinates; no place, province or fix made up.
+    QVERIFY(!weather.asked.isEmpty());
+    for (const QGeoCoordinate &asked : std::as_const(weather.asked))
+        QCOMPARE(asked, QGeoCoordinate(1.86, 9.77));
+    QCOMPARE(state.province(), QStringLiteral("Litoral"));
+    QCOMPARE(state.placeName(), QString());
+    QCOMPARE(store.number(QStringLiteral("locLat")), 0.0);
+    QCOMPARE(store.number(QStringLiteral("locLon")), 0.0);
 }
 
 void TestLocation::desktopLayersTogether()
@@ -206,7 +233,7 @@ void TestLocation::desktopLayersTogether()
     MemorySettingsStore store;
     DesktopPermissions permissions(store);
     std::unique_ptr<LocationProvider> location(
-        PositioningLocationProvider::replaying(PositioningLocationProvider::bundledLogPath()));
+        PositioningLocationProvider::replaying(malaboLog));
     RecordingWeather weather;
     AppState state(&store);
     state.setLocationServices(&permissions, location.get(), [] { return std::make_unique<OfflineGeocoder>(); },

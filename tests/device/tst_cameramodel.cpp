@@ -533,22 +533,19 @@ void TestCameraModel::stillImageBackendWithoutPicture()
 
 void TestCameraModel::desktopBackendChoice_data()
 {
-    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<QString>("setting");
     QTest::addColumn<bool>("stillImage");
 
-    QTest::newRow("unset") << QByteArray() << false;
-    QTest::newRow("a picture") << QByteArrayLiteral("/tmp/leaf.jpg") << true;
+    QTest::newRow("unset") << QString() << false;
+    QTest::newRow("a picture") << QStringLiteral("/tmp/leaf.jpg") << true;
 }
 
 void TestCameraModel::desktopBackendChoice()
 {
-    QFETCH(QByteArray, setting);
+    QFETCH(QString, setting);
     QFETCH(bool, stillImage);
 
-    const QByteArray before = qgetenv("BROTELA_CAMERA_IMAGE");
-    qputenv("BROTELA_CAMERA_IMAGE", setting);
-    const std::unique_ptr<CameraBackend> backend = createDesktopCameraBackend();
-    qputenv("BROTELA_CAMERA_IMAGE", before);
+    const std::unique_ptr<CameraBackend> backend = createDesktopCameraBackend(setting);
 
     QCOMPARE(qobject_cast<StillImageCameraBackend *>(backend.get()) != nullptr, stillImage);
     QCOMPARE(qobject_cast<QtCameraBackend *>(backend.get()) != nullptr, !stillImage);

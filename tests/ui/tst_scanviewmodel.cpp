@@ -1,13 +1,10 @@
 // The scan screen's logic over a fake camera and a loopback backend: photos into review, the
 // shutter, the analysis and what it leaves in the history.
 
-#include "appstate.h"
 #include "cameramodel.h"
-#include "clientfixture.h"
-#include "memorysettingsstore.h"
 #include "scanviewmodel.h"
+#include "screenfixture.h"
 #include "testjpeg.h"
-#include "testservices.h"
 
 #include <QElapsedTimer>
 #include <QLibraryInfo>
@@ -73,15 +70,14 @@ QByteArray fieldOf(const RawHttpServer::Request &request, const QByteArray &name
     return request.body.mid(from, request.body.indexOf("\r\n", from) - from);
 }
 
-// One scan screen: test services, a state on its own store, the client wired to a loopback
-// server, and files to pick.
-struct Screen
+// One scan screen in its world, with files to pick; prepare sets the doubles up before the
+// screen takes its camera.
+struct Screen : ScreenFixture
 {
     explicit Screen(std::function<void(TestServices &)> prepare = {})
     {
         if (prepare)
             prepare(services);
-        state = std::make_unique<AppState>(&store);
         state->setProvince(u"Litoral"_s);
         model = std::make_unique<ScanViewModel>();
         model->setState(state.get());
@@ -112,10 +108,6 @@ struct Screen
         return QTest::qWaitFor([this] { return !model->analyzing(); }, 20000);
     }
 
-    TestServices services;
-    MemorySettingsStore store;
-    std::unique_ptr<AppState> state;
-    ClientFixture client;
     std::unique_ptr<ScanViewModel> model;
     QTemporaryDir files;
 };

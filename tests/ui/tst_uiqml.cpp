@@ -1,19 +1,22 @@
-// Qt Quick tests of the app shell's views (qml/tst_*.qml), over one AppState on an in-memory
-// store whose location requests are counted by the Fixture singleton.
+// Qt Quick tests of the app's views (qml/tst_*.qml), over one AppState on an in-memory store
+// whose location requests are counted by the Fixture singleton, with the backend client talking
+// to the stand-in in process.
 
 #include "appstate.h"
-#include "appstateforeign.h"
 #include "brotelaapi.h"
+#include "appstateforeign.h"
 #include "countingpermissions.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
-#include "reroutingnetworkaccessmanager.h"
+#include "standinnetworkaccessmanager.h"
+#include "standinserver.h"
 #include "testjpeg.h"
 #include "testservices.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QImage>
 #include <QQmlEngine>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -58,7 +61,7 @@ public:
         m_services.permissions.set(Permissions::Resource::Camera,
                                    allowed ? Permissions::Status::AuthorizedWhenInUse : Permissions::Status::Denied);
     }
-    // A landscape JPEG on disk, as the photo picker hands one over; its centre is green.
+    // A landscape JPEG on disk, as the photo picker hands one over.
     Q_INVOKABLE QUrl photoFile(int width, int height)
     {
         QImage image(width, height, QImage::Format_RGB32);
@@ -88,26 +91,15 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *)
     {
+        m_network = std::make_unique<StandinNetworkAccessManager>(m_standin.listen(0));
+        BrotelaAPI::setSettingsStore(&m_store);
+        BrotelaAPI::setNetworkAccessManagerFactory([this] { return m_network.get(); });
         m_state = std::make_unique<AppState>(&m_store);
         m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
         AppStateForeign::setInstance(m_state.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
-
-        // Analyses started by the screens meet a closed port: they fail at once, never
-        // reaching a real service.
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost))
-            m_closed.setTarget(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort())));
-        BrotelaAPI::setSettingsStore(&m_store);
-        BrotelaAPI::setNetworkAccessManagerFactory([this] { return &m_closed; });
-    }
-
-    void cleanupTestCase()
-    {
-        BrotelaAPI::setNetworkAccessManagerFactory({});
-        BrotelaAPI::setSettingsStore(nullptr);
     }
 
 private:
@@ -116,7 +108,8 @@ private:
     DesktopPermissions m_desktopPermissions{m_store};
     TestServices m_services;
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions, m_services};
-    ReroutingNetworkAccessManager m_closed{QUrl()};
+    StandinServer m_standin;
+    std::unique_ptr<StandinNetworkAccessManager> m_network;
     std::unique_ptr<AppState> m_state;
 };
 

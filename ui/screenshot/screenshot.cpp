@@ -6,23 +6,22 @@
 //   brotela_screenshot --out first.png --first-start         with the language chooser
 //   brotela_screenshot --out mi.png --tab 2 --reduce-motion  after a tap on "Mi finca"
 //   brotela_screenshot --out ask.png                         the location prompt (stored "es")
+//   brotela_screenshot --out chat.png --assistant --chat --no-prompt   a chat under way
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
-//   brotela_screenshot --out scan.png --tab 1 --permission Camera=Denied   no camera
-//   brotela_screenshot --out review.png --tab 1 --pick leaf.jpg  a library photo under review
-//   brotela_screenshot --out busy.png --tab 1 --pick leaf.jpg --analyze   sent for analysis
-//       (the backend is the configured one, brotela-standin by default)
+//   brotela_screenshot --out scan.png --tab 1 --no-prompt --permission Camera=Denied   no camera
+//   brotela_screenshot --out live.png --tab 1 --no-prompt --permission Camera=AuthorizedWhenInUse \
+//       --camera-image leaf.jpg                                  the camera showing a picture
+//   brotela_screenshot --out review.png --tab 1 --no-prompt --pick leaf.jpg   a photo under review
+//   brotela_screenshot --out busy.png --tab 1 --no-prompt --pick leaf.jpg --analyze
+//       sent for analysis (to the configured backend, brotela-standin by default)
 
 #include "accessibility.h"
 #include "appstateforeign.h"
 #include "brotelaapi.h"
-#include "camerabackend.h"
-#include "clipboard.h"
-#include "haptics.h"
+#include "desktopservices.h"
 #include "memorysettingsstore.h"
 #include "scanviewmodel.h"
-#include "services.h"
-#include "speechservice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -60,15 +59,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption reduceMotion(QStringLiteral("reduce-motion"), QStringLiteral("Ask for reduced motion."));
     const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let animations run."),
                                   QStringLiteral("ms"), QStringLiteral("1500"));
+    const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
+    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"),
+                                      QStringLiteral("The location question already answered (refused): no prompt."));
     const QCommandLineOption answered(QStringLiteral("permission"),
                                       QStringLiteral("A stored permission answer, e.g. Camera=Denied or "
-                                                     "Location=AuthorizedWhenInUse; repeatable."),
+                                                     "Camera=AuthorizedWhenInUse; repeatable."),
                                       QStringLiteral("resource=status"));
+    const QCommandLineOption cameraImage(QStringLiteral("camera-image"),
+                                         QStringLiteral("A picture the camera shows and takes."), QStringLiteral("file"));
     const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Pick this file on the scan screen."),
                                   QStringLiteral("file"));
     const QCommandLineOption analyze(QStringLiteral("analyze"), QStringLiteral("Send the picked photo for analysis."));
-    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, answered,
-                       pick, analyze});
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt,
+                       answered, cameraImage, pick, analyze});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -78,7 +82,8 @@ int main(int argc, char *argv[])
     MemorySettingsStore store;
     if (!parser.isSet(firstStart))
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
-    AppState state(&store);
+    if (parser.isSet(noPrompt))
+        store.setString(QStringLiteral("permission.location"), QStringLiteral("Denied"));
     for (const QString &entry : parser.values(answered)) {
         const QStringList parts = entry.split(QLatin1Char('='));
         bool known = false;
@@ -90,21 +95,28 @@ int main(int argc, char *argv[])
         store.setString(DesktopPermissions::storeKey(Permissions::Resource(resource)), parts.value(1));
     }
     BrotelaAPI::setSettingsStore(&store);
-    DesktopPermissions permissions(store);
+    // The services before the state, so that the state goes first.
+    DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage)});
+    services.publish();
+    AppState state(&store);
+    if (parser.isSet(chat)) {
+        const auto said = [](const QString &role, const QString &content) {
+            ChatMessage message;
+            message.role = role;
+            message.content = content;
+            return message;
+        };
+        state.setChat({
+            said(QStringLiteral("user"), QStringLiteral("¿Cómo preparo la dosis para 15 L?")),
+            said(QStringLiteral("assistant"),
+                 QStringLiteral("Para una mochila de 15 L, mezcla 45 g de oxicloruro de cobre con agua limpia. "
+                                "Agita bien y aplica por la mañana, sin lluvia prevista.")),
+            said(QStringLiteral("user"), QStringLiteral("¿Y si llueve mañana?")),
+        });
+    }
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
-    state.setLocationServices(&permissions, nullptr, {}, nullptr);
+    state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
-    DesktopPermissionsForeign::setInstance(&permissions);
-    SilentHaptics haptics;
-    SystemClipboard clipboard;
-    Services services(Services::Parts{
-        .permissions = &permissions,
-        .haptics = &haptics,
-        .clipboard = &clipboard,
-        .cameraBackend = [] { return createDesktopCameraBackend(); },
-        .speechService = [&] { return std::make_unique<SpeechService>(&permissions); },
-    });
-    ServicesForeign::setInstance(&services);
 
     QQmlEngine engine;
     // Importing the module registers its types; only then can the singleton be reached.

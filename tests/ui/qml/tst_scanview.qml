@@ -3,8 +3,8 @@ import QtTest
 import Brotela
 import BrotelaTest
 
-// The scan screen: camera or picture, the review sheet's ways out, the overlay and the message
-// after a failed analysis, the shutter's flash.
+// The scan screen: camera or picture, the review sheet's ways out, the overlay and the result
+// sheet, the shutter's flash, the chips.
 Item {
     id: stage
     width: 390
@@ -97,13 +97,22 @@ Item {
             compare(overlayLoader.active, data.analyzing)
             if (!data.analyzing)
                 return
-            // The overlay holds the reviewed photo in front of everything, then the failure shows.
+            // The overlay holds the reviewed photo in front of everything; the stand-in's answer
+            // heads the history and opens the result sheet.
             compare(overlayLoader.item.image, photo)
             verify(overlayLoader.z > sheet.z)
+            const before = AppState.history.length
             tryCompare(overlayLoader, "active", false, 10000)
-            verify(screen.model.message !== "")
-            compare(child(screen, "message").text, screen.model.message)
-            verify(child(screen, "messageBox").visible)
+            compare(screen.model.message, "")
+            compare(AppState.history.length, before + 1)
+            const resultSheet = child(screen, "resultSheet")
+            tryCompare(resultSheet, "open", true)
+            tryVerify(() => resultSheet.contentItem !== null && resultSheet.contentItem.currentItem !== null)
+            // The page is handed the record just made.
+            verify(resultSheet.contentItem.currentItem.record !== undefined)
+            verify(screen.model.hasResult)
+            screen.model.dismissResult()
+            tryCompare(resultSheet, "open", false)
         }
 
         function test_shutterFlashes() {

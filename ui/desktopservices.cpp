@@ -1,0 +1,25 @@
+#include "desktopservices.h"
+
+#include "appstateforeign.h"
+#include "camerabackend.h"
+#include "speechservice.h"
+
+DesktopServices::DesktopServices(SettingsStore &store, Settings settings)
+    : m_permissions(store)
+    , m_services(Services::Parts{
+          .permissions = &m_permissions,
+          .haptics = &m_haptics,
+          .clipboard = &m_clipboard,
+          .cameraBackend = [image = settings.cameraImage] { return createDesktopCameraBackend(image); },
+          .speechService = [this] { return std::make_unique<SpeechService>(&m_permissions); },
+      })
+{
+}
+
+DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::publish()
+{
+    DesktopPermissionsForeign::setInstance(&m_permissions);
+    ServicesForeign::setInstance(&m_services);
+}
