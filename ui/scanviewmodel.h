@@ -4,8 +4,10 @@
 // from the library, the review of one photo, and the analysis that turns it into a new entry at
 // the head of the history and the result sheet.
 
+#include "appstate.h"
 #include "photo.h"
 #include "records.h"
+#include "services.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -17,12 +19,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-class AppState;
 class CameraModel;
-class Services;
-Q_MOC_INCLUDE("appstate.h")
 Q_MOC_INCLUDE("cameramodel.h")
-Q_MOC_INCLUDE("services.h")
 
 class ScanViewModel : public QObject
 {

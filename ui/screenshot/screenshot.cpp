@@ -13,6 +13,7 @@
 //   brotela_screenshot --out live.png --tab 1 --no-prompt --permission Camera=AuthorizedWhenInUse \
 //       --camera-image leaf.jpg                                  the camera showing a picture
 //   brotela_screenshot --out review.png --tab 1 --no-prompt --pick leaf.jpg   a photo under review
+//   brotela_screenshot --out flash.png --tab 1 --no-prompt --camera-image leaf.jpg --shutter --wait 750
 //   brotela_screenshot --out busy.png --tab 1 --no-prompt --pick leaf.jpg --analyze
 //       sent for analysis (to the configured backend, brotela-standin by default)
 
@@ -70,9 +71,11 @@ int main(int argc, char *argv[])
                                          QStringLiteral("A picture the camera shows and takes."), QStringLiteral("file"));
     const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Pick this file on the scan screen."),
                                   QStringLiteral("file"));
-    const QCommandLineOption analyze(QStringLiteral("analyze"), QStringLiteral("Send the picked photo for analysis."));
+    const QCommandLineOption shutter(QStringLiteral("shutter"), QStringLiteral("Press the scan screen's shutter."));
+    const QCommandLineOption analyze(QStringLiteral("analyze"),
+                                     QStringLiteral("Send the photo under review (picked or taken) for analysis."));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt,
-                       answered, cameraImage, pick, analyze});
+                       answered, cameraImage, pick, shutter, analyze});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -167,15 +170,19 @@ int main(int argc, char *argv[])
     QTimer::singleShot(600, &app, [&] {
         auto *scan = root->findChild<QObject *>(QStringLiteral("scanView"));
         auto *model = scan ? scan->property("model").value<ScanViewModel *>() : nullptr;
-        if (!model || !parser.isSet(pick))
+        if (!model)
             return;
-        model->setPickerItem(QUrl::fromLocalFile(parser.value(pick)));
-        if (!parser.isSet(analyze))
-            return;
-        QObject::connect(model, &ScanViewModel::capturedChanged, model, [model] {
-            if (model->hasCaptured())
-                QTimer::singleShot(400, model, [model] { model->analyze(); });
-        });
+        if (parser.isSet(analyze)) {
+            QObject::connect(model, &ScanViewModel::capturedChanged, model, [model] {
+                if (model->hasCaptured())
+                    QTimer::singleShot(400, model, [model] { model->analyze(); });
+            });
+        }
+        if (parser.isSet(pick))
+            model->setPickerItem(QUrl::fromLocalFile(parser.value(pick)));
+        // The camera needs a moment to start.
+        if (parser.isSet(shutter))
+            QTimer::singleShot(700, model, [model] { model->shutter(); });
     });
 
     int status = 0;
