@@ -13,6 +13,8 @@ Item {
     property var image
     // The organ's label, as the scan screen shows it.
     property string organLabel
+    // The window's bottom safe area: the buttons stay above it.
+    property real bottomInset: 34
 
     signal retake()
     signal analyze()
@@ -26,6 +28,7 @@ Item {
         id: column
         anchors.fill: parent
         anchors.margins: 22
+        anchors.bottomMargin: 22 + review.bottomInset
         spacing: 18
 
         Text {

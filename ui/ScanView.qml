@@ -412,6 +412,7 @@ Item {
             ReviewView {
                 image: vm.captured
                 organLabel: vm.organLabel
+                bottomInset: screen.bottomInset
                 onRetake: vm.retake()
                 onAnalyze: vm.analyze()
             }
