@@ -8,11 +8,10 @@
 #include "clientfixture.h"
 #include "photo.h"
 #include "scanviewmodel.h"
+#include "testjpeg.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -29,14 +28,7 @@ constexpr double frameBudgetMs = 1000.0 / 60;
 QByteArray cameraJpeg()
 {
     const QImage source(QStringLiteral(BROTELA_BENCH_PHOTO));
-    const QImage image = source.scaled(4032, 3024, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    writer.write(image);
-    return bytes;
+    return encodeJpeg(source.scaled(4032, 3024, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 92);
 }
 
 struct Road
