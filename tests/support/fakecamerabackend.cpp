@@ -45,6 +45,8 @@ FakeCameraBackend::FakeCameraBackend(FakeCameraConfig config, std::shared_ptr<Fa
         s.outputs = 0;
         s.running = false;
         s.destroyed = false;
+        s.focus.reset();
+        s.exposure.reset();
     });
 }
 

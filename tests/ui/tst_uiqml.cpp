@@ -61,6 +61,12 @@ public:
         m_services.permissions.set(Permissions::Resource::Camera,
                                    allowed ? Permissions::Status::AuthorizedWhenInUse : Permissions::Status::Denied);
     }
+    // Where the fake camera was last asked to focus, as fractions of the picture; (-1, -1) for
+    // nowhere.
+    Q_INVOKABLE QPointF cameraFocus() const
+    {
+        return m_services.cameraLog->state().focus.value_or(QPointF(-1, -1));
+    }
     // A landscape JPEG on disk, as the photo picker hands one over.
     Q_INVOKABLE QUrl photoFile(int width, int height)
     {

@@ -130,6 +130,17 @@ Item {
             tryCompare(screen.model, "message", "No se pudo capturar. Inténtalo de nuevo o usa la galería.")
         }
 
+        function test_tapFocusesThere() {
+            const screen = makeScreen()
+            tryVerify(() => screen.model.camera.authorized)
+            const preview = child(screen, "cameraPreview")
+            // Between the chips and the frame: nothing else takes the tap there.
+            mouseClick(preview, 39, 244)
+            tryVerify(() => Fixture.cameraFocus().x > 0)
+            fuzzyCompare(Fixture.cameraFocus().x, 39 / preview.width, 1e-6)
+            fuzzyCompare(Fixture.cameraFocus().y, 244 / preview.height, 1e-6)
+        }
+
         function test_chipsPickModeAndOrgan() {
             const screen = makeScreen()
             mouseClick(child(screen, "modeChip_Identificar"))
