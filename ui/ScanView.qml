@@ -398,7 +398,7 @@ Item {
         objectName: "photoPicker"
         title: "Elegir foto"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.heic *.webp *.bmp *.gif *.tif *.tiff)"]
+        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.tif *.tiff *.JPG *.JPEG *.PNG *.WEBP)"]
         onAccepted: vm.pickerItem = selectedFile
     }
 
