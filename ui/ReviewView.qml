@@ -14,7 +14,7 @@ Item {
     // The organ's label, as the scan screen shows it.
     property string organLabel
     // The window's bottom safe area: the buttons stay above it.
-    property real bottomInset: 34
+    property real bottomInset: SafeArea.bottom
 
     signal retake()
     signal analyze()

@@ -13,11 +13,9 @@ Item {
 
     // The scan mode's raw value, bound both ways to the root state.
     property string mode
-    // The root state, for the way back to the home tab.
-    property ContentViewModel root
     // The window's safe areas: backgrounds reach under them, the controls stay inside.
-    property real topInset: 47
-    property real bottomInset: 34
+    property real topInset: SafeArea.top
+    property real bottomInset: SafeArea.bottom
     readonly property ScanViewModel model: vm
     readonly property var modes: ["Diagnosticar", "Identificar"]
     readonly property var organs: ["leaf", "fruit", "stem", "whole"]
@@ -114,23 +112,6 @@ Item {
             Layout.fillWidth: true
             spacing: 8
 
-            // The tab has no navigation bar: this is its way back home, before the logo.
-            AbstractButton {
-                objectName: "scanBack"
-                visible: screen.root !== null
-                implicitWidth: 32
-                implicitHeight: 40
-                Accessible.role: Accessible.Button
-                Accessible.name: "Volver al inicio"
-                onClicked: screen.root.tab = 0
-                background: null
-                contentItem: Icon {
-                    name: "chevron.backward"
-                    size: 22
-                    weight: Font.Bold
-                    color: "white"
-                }
-            }
             LogoView {
                 size: 40
                 Accessible.role: Accessible.Graphic
@@ -405,7 +386,8 @@ Item {
     Sheet {
         id: reviewSheet
         objectName: "reviewSheet"
-        open: vm.hasCaptured
+        // One presentation per photo: a new photo is a new review.
+        item: vm.hasCaptured ? vm.reviewId : undefined
         background: Theme.cream
         onDismissed: vm.retake()
         contentComponent: Component {
@@ -422,35 +404,28 @@ Item {
     Sheet {
         id: resultSheet
         objectName: "resultSheet"
-        open: vm.hasResult
+        item: vm.hasResult ? vm.resultId : undefined
         onDismissed: vm.dismissResult()
         contentComponent: Component {
             NavigationStack {
                 id: resultStack
-                Component.onCompleted: {
-                    const page = Qt.createComponent(Qt.resolvedUrl("ResultView.qml"))
-                    resultStack.push(page.status === Component.Ready ? page : pendingResult, { record: vm.result })
+                background: Theme.cream
+                // The record this presentation was made for, kept while the sheet slides away.
+                property var record
+                Component.onCompleted: record = vm.result
+                initialItem: Component {
+                    ResultView { record: resultStack.record }
                 }
             }
         }
     }
 
-    // Shown in the result sheet for as long as the result screen has not joined the module.
-    Component {
-        id: pendingResult
-        PlaceholderPage {
-            property var record
-            title: "Resultado"
-        }
-    }
-
-    // Layer 6: the scanning overlay, in front of everything, sheets included; its state is
-    // fresh each time it shows.
+    // Layer 6: the scanning overlay, in front of the screen; the review sheet it follows slides
+    // away over it. Its state is fresh each time it shows.
     Loader {
         id: overlayLoader
         objectName: "overlayLoader"
         anchors.fill: parent
-        z: 200
         active: vm.analyzing
         sourceComponent: ScanOverlayView {
             image: vm.analyzingImage

@@ -50,6 +50,8 @@ class ScanViewModel : public QObject
     // The record just made, as an opaque DiagnosisRecord; invalid while there is none.
     Q_PROPERTY(QVariant result READ result NOTIFY resultChanged)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
+    // The identity of the record just made, for presenting its result sheet once; empty for none.
+    Q_PROPERTY(QString resultId READ resultId NOTIFY resultChanged)
     Q_PROPERTY(bool shutterFlash READ shutterFlash NOTIFY shutterFlashChanged)
 
 public:
@@ -88,6 +90,7 @@ public:
     [[nodiscard]] QString message() const;
     [[nodiscard]] QVariant result() const;
     [[nodiscard]] bool hasResult() const { return m_result.has_value(); }
+    [[nodiscard]] QString resultId() const { return m_result ? m_result->id.toString(QUuid::WithoutBraces) : QString(); }
     [[nodiscard]] bool shutterFlash() const { return m_shutterFlash; }
 
     // The screen came into view / left it: the camera starts / stops. Repeats change nothing.

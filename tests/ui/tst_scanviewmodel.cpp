@@ -283,6 +283,7 @@ void TestScanViewModel::successHeadsTheHistoryAndOpensTheResult()
     QCOMPARE(stored.height(), 900);
     QVERIFY(screen.model->hasResult());
     QCOMPARE(qvariant_cast<DiagnosisRecord>(screen.model->result()), made);
+    QCOMPARE(screen.model->resultId(), made.id.toString(QUuid::WithoutBraces));
 
     // What went out: the organ and province chosen, a photo within the upload's 1600 points.
     QCOMPARE(screen.client.server.requests().size(), 1);
@@ -297,6 +298,7 @@ void TestScanViewModel::successHeadsTheHistoryAndOpensTheResult()
     screen.model->dismissResult();
     QVERIFY(!screen.model->hasResult());
     QVERIFY(!screen.model->result().isValid());
+    QCOMPARE(screen.model->resultId(), QString());
 }
 
 void TestScanViewModel::bothModesSendTheSameRequest()

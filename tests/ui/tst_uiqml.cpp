@@ -2,12 +2,14 @@
 // whose location requests are counted by the Fixture singleton, with the backend client talking
 // to the stand-in in process.
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "brotelaapi.h"
 #include "appstateforeign.h"
 #include "countingpermissions.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "resultfixtures.h"
 #include "standinnetworkaccessmanager.h"
 #include "standinserver.h"
 #include "testjpeg.h"
@@ -105,7 +107,9 @@ public slots:
         AppStateForeign::setInstance(m_state.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
+        AccessibilityForeign::setInstance(&m_accessibility);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
+        qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "ResultFixtures", &m_resultFixtures);
     }
 
 private:
@@ -114,6 +118,8 @@ private:
     DesktopPermissions m_desktopPermissions{m_store};
     TestServices m_services;
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions, m_services};
+    ResultFixtures m_resultFixtures;
+    Accessibility m_accessibility{false};
     StandinServer m_standin;
     std::unique_ptr<StandinNetworkAccessManager> m_network;
     std::unique_ptr<AppState> m_state;

@@ -102,7 +102,7 @@ Item {
             mouseClick(child(view, "navAssistant"))
             settle(view)
             compare(Fixture.locationRequests, before + 1)
-            verify(!child(view, "languageSheet").visible)
+            verify(!child(view, "languageSheet").presented)
         }
 
         function test_tabTable_data() {
@@ -174,14 +174,13 @@ Item {
             view.currentScreen.mode = "Diagnosticar"
             compare(view.model.scanMode, "Diagnosticar")
 
-            // The scan screen's own way back home.
-            const back = child(view.currentScreen, "scanBack")
+            const back = child(view, "scanBack")
             verify(back.visible)
             mouseClick(back)
             compare(view.model.tab, 0)
             compare(view.currentScreen.objectName, "homeView")
             tryCompare(bar, "visible", true)
-            tryCompare(view, "leavingScreen", null)
+            tryCompare(back, "visible", false)
         }
 
         function test_reduceMotionCrossFades() {
@@ -231,7 +230,8 @@ Item {
             Fixture.askForLocation()
             tryCompare(prompt, "visible", true)
             const sheet = child(view, "assistantSheet")
-            verify(prompt.z > sheet.z)
+            compare(prompt.parent, sheet.presentation.parent)
+            verify(prompt.z > sheet.presentation.z)
             // Its answer takes it away again.
             mouseClick(child(prompt, "denyButton"))
             tryCompare(prompt, "visible", false)

@@ -45,9 +45,9 @@ Item {
         function review(screen) {
             screen.model.pickerItem = Fixture.photoFile(1600, 1200)
             const sheet = child(screen, "reviewSheet")
-            tryCompare(sheet, "open", true)
+            tryCompare(sheet, "presented", true)
             tryVerify(() => sheet.contentItem !== null && sheet.contentItem.objectName === "reviewView")
-            tryCompare(child(sheet, "sheetPanel"), "offset", 0)
+            tryCompare(child(sheet.presentation, "sheetPanel"), "offset", 0)
             return sheet
         }
 
@@ -83,36 +83,43 @@ Item {
             const screen = makeScreen()
             const sheet = review(screen)
             const photo = screen.model.captured
+            const overlayLoader = child(screen, "overlayLoader")
+            const before = AppState.history.length
             if (data.way === "retake") {
                 mouseClick(child(sheet.contentItem, "retakeButton"))
             } else if (data.way === "analyze") {
                 mouseClick(child(sheet.contentItem, "analyzeButton"))
+                // The photo leaves the review for the overlay at once.
+                compare(screen.model.hasCaptured, false)
+                compare(overlayLoader.active, true)
+                compare(overlayLoader.item.image, photo)
             } else {
-                const strip = child(sheet, "sheetGrabStrip")
+                const strip = child(sheet.presentation, "sheetGrabStrip")
                 mouseDrag(strip, strip.width / 2, 20, 0, 500, Qt.LeftButton, Qt.NoModifier, 10)
             }
             tryCompare(screen.model, "hasCaptured", false)
-            tryCompare(sheet, "open", false)
-            const overlayLoader = child(screen, "overlayLoader")
-            compare(overlayLoader.active, data.analyzing)
-            if (!data.analyzing)
+            tryCompare(sheet, "presented", false)
+            if (!data.analyzing) {
+                compare(overlayLoader.active, false)
+                compare(AppState.history.length, before)
                 return
-            // The overlay holds the reviewed photo in front of everything; the stand-in's answer
-            // heads the history and opens the result sheet.
-            compare(overlayLoader.item.image, photo)
-            verify(overlayLoader.z > sheet.z)
-            const before = AppState.history.length
+            }
+            // The stand-in's answer heads the history and opens the result sheet.
             tryCompare(overlayLoader, "active", false, 10000)
             compare(screen.model.message, "")
             compare(AppState.history.length, before + 1)
             const resultSheet = child(screen, "resultSheet")
-            tryCompare(resultSheet, "open", true)
+            tryCompare(resultSheet, "presented", true)
             tryVerify(() => resultSheet.contentItem !== null && resultSheet.contentItem.currentItem !== null)
-            // The page is handed the record just made.
-            verify(resultSheet.contentItem.currentItem.record !== undefined)
-            verify(screen.model.hasResult)
+            const page = resultSheet.contentItem.currentItem
+            compare(page.objectName, "resultView")
+            compare(resultSheet.presentedItem, screen.model.resultId)
+            verify(page.record !== undefined)
+            // The record made from this photo: its stored copy heads the page.
+            verify(!page.model.headerIsFallback)
+            verify(page.model.title !== "")
             screen.model.dismissResult()
-            tryCompare(resultSheet, "open", false)
+            tryCompare(resultSheet, "presented", false)
         }
 
         function test_shutterFlashes() {
