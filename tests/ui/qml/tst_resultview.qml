@@ -61,9 +61,9 @@ Item {
             tryCompare(numberOf(page, 1), "text", damaged + "%", 3000)
 
             // Coming into view again does not roll again.
+            tryCompare(findChild(page, "metric0"), "clock", 1)
             page.appeared()
-            compare(numberOf(page, 0).text, confidence + "%")
-            wait(100)
+            compare(findChild(page, "metric0").clock, 1)
             compare(numberOf(page, 0).text, confidence + "%")
         }
 
