@@ -2,6 +2,7 @@
 // whose location requests are counted by the Fixture singleton, with the backend client talking
 // to the stand-in in process.
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "brotelaapi.h"
 #include "appstateforeign.h"
@@ -75,6 +76,7 @@ public slots:
         AppStateForeign::setInstance(m_state.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
+        AccessibilityForeign::setInstance(&m_accessibility);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "ResultFixtures", &m_resultFixtures);
     }
@@ -86,6 +88,7 @@ private:
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
     ResultFixtures m_resultFixtures;
     TestServices m_services;
+    Accessibility m_accessibility{false};
     StandinServer m_standin;
     std::unique_ptr<StandinNetworkAccessManager> m_network;
     std::unique_ptr<AppState> m_state;
