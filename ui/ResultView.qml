@@ -267,19 +267,17 @@ Item {
                 onClicked: vm.toggleApplied()
             }
 
-            AbstractButton {
+            Pressable {
                 id: assistantButton
                 objectName: "assistantButton"
                 Layout.fillWidth: true
                 implicitHeight: assistantLabel.implicitHeight + 32
                 text: "Preguntar a la asistente"
-                Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: vm.openAssistant()
 
                 background: Rectangle {
                     radius: 18
-                    opacity: assistantButton.down ? 0.8 : 1
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: Theme.gold }
