@@ -109,7 +109,8 @@ Item {
             const sheet = findChild(page, "resultAssistantSheet")
             verify(sheet.open)
             tryVerify(() => sheet.contentItem !== null)
-            verify(sheet.contentItem.diagnosis !== null && sheet.contentItem.diagnosis !== undefined)
+            // The assistant's own model holds this record's diagnosis.
+            compare(ResultFixtures.conditionOf(sheet.contentItem.model.diagnosis), "Mazorca negra")
             page.model.showAssistant = false
             tryCompare(sheet, "presented", false, 3000)
         }
