@@ -1,0 +1,232 @@
+// The profile's logic: the language and province choices, the place line, the rate slider's
+// ends and "Probar voz" translating then speaking, against a recording loopback server.
+
+#include "profileviewmodel.h"
+#include "screenfixture.h"
+#include "speechservice.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ProfileViewModel> makeScreen(ScreenFixture &fixture)
+{
+    auto screen = std::make_unique<ProfileViewModel>();
+    screen->setState(fixture.state.get());
+    screen->setServices(fixture.services.services());
+    return screen;
+}
+
+QByteArray translation(const QString &text)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("text"), text}}).toJson(QJsonDocument::Compact);
+}
+
+const SpeechVoice frenchVoice{QLocale(QStringLiteral("fr_FR")), QStringLiteral("French")};
+const SpeechVoice germanVoice{QLocale(QStringLiteral("de_DE")), QStringLiteral("German")};
+const SpeechVoice spanishVoice{QLocale(QStringLiteral("es_ES")), QStringLiteral("Spanish")};
+
+} // namespace
+
+class TestProfileViewModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void languageEntriesInTableOrder();
+    void choicesGoStraightIntoTheState();
+    void placeLineBeforeAnythingIsKnown();
+    void rateSliderEnds_data();
+    void rateSliderEnds();
+    void frenchThenProbarVoz();
+    void rateAndVoiceAreReadWhenTheTranslationArrives();
+    void everyTapIsItsOwnRequest();
+    void spanishAndFailedTranslationsSpeakTheSentence_data();
+    void spanishAndFailedTranslationsSpeakTheSentence();
+    void translationAfterTheScreenHasGoneSpeaksNothing();
+};
+
+void TestProfileViewModel::languageEntriesInTableOrder()
+{
+    const QStringList entries = ProfileViewModel::languageEntries();
+    QCOMPARE(entries.size(), AppLanguage::all().size());
+    QCOMPARE(entries.first(), QStringLiteral("🇬🇶 Español · Guinea Ecuatorial"));
+    QCOMPARE(entries.at(1), QStringLiteral("🇬🇦 Français · Gabon"));
+    QCOMPARE(entries.last(), QStringLiteral("🇨🇳 中文 · 中国"));
+    QCOMPARE(ProfileViewModel::crops(),
+             (QStringList{QStringLiteral("Cacao"), QStringLiteral("Plátano"), QStringLiteral("Yuca"),
+                          QStringLiteral("Malanga"), QStringLiteral("Café"), QStringLiteral("Hortalizas")}));
+}
+
+void TestProfileViewModel::choicesGoStraightIntoTheState()
+{
+    ScreenFixture fixture;
+    auto screen = makeScreen(fixture);
+    QCOMPARE(screen->languageIndex(), 0);
+    QCOMPARE(screen->provinceIndex(), 0);
+
+    screen->setLanguageIndex(4);
+    QCOMPARE(fixture.state->language(), QStringLiteral("de"));
+    screen->setProvinceIndex(2);
+    QCOMPARE(fixture.state->province(), QStringLiteral("Litoral"));
+    QCOMPARE(screen->provinceIndex(), 2);
+    // Stored at once: a restart finds them.
+    AppState restarted(&fixture.store);
+    QCOMPARE(restarted.language(), QStringLiteral("de"));
+    QCOMPARE(restarted.province(), QStringLiteral("Litoral"));
+
+    // Indexes outside the tables change nothing; a code outside the table selects no entry.
+    screen->setLanguageIndex(7);
+    screen->setProvinceIndex(-1);
+    QCOMPARE(fixture.state->language(), QStringLiteral("de"));
+    QCOMPARE(fixture.state->province(), QStringLiteral("Litoral"));
+    fixture.state->setLanguage(QStringLiteral("xx"));
+    QCOMPARE(screen->languageIndex(), -1);
+}
+
+void TestProfileViewModel::placeLineBeforeAnythingIsKnown()
+{
+    ScreenFixture fixture;
+    auto screen = makeScreen(fixture);
+    QCOMPARE(screen->placeLine(), QStringLiteral("Bioko Norte · Guinea Ecuatorial"));
+    // The province stands for the place until a place is known.
+    fixture.state->setProvince(QStringLiteral("Wele-Nzas"));
+    QCOMPARE(screen->placeLine(), QStringLiteral("Wele-Nzas · Guinea Ecuatorial"));
+    fixture.state->setPlaceName(QStringLiteral("Mongomo"));
+    fixture.state->setPlaceDetail(QStringLiteral("Wele-Nzas, Guinea Ecuatorial"));
+    QCOMPARE(screen->placeLine(), QStringLiteral("Mongomo · Wele-Nzas, Guinea Ecuatorial"));
+}
+
+void TestProfileViewModel::rateSliderEnds_data()
+{
+    QTest::addColumn<double>("moved");
+    QTest::addColumn<double>("stored");
+    // 0.35 + (0.65 - 0.35) × 1, as a slider computes its top value.
+    QTest::newRow("top end by arithmetic") << 0.35 + (0.65 - 0.35) * 1.0 << 0.65;
+    QTest::newRow("past the top") << 0.9 << 0.65;
+    QTest::newRow("bottom end") << 0.35 << 0.35;
+    QTest::newRow("below the bottom") << 0.0 << 0.35;
+    QTest::newRow("in between") << 0.5 << 0.5;
+}
+
+void TestProfileViewModel::rateSliderEnds()
+{
+    QFETCH(double, moved);
+    QFETCH(double, stored);
+    ScreenFixture fixture;
+    auto screen = makeScreen(fixture);
+    screen->setVoiceRate(moved);
+    QCOMPARE(fixture.state->voiceRate(), stored);
+    QVERIFY(fixture.state->voiceRate() == stored);
+}
+
+void TestProfileViewModel::frenchThenProbarVoz()
+{
+    ScreenFixture fixture;
+    fixture.services.voices.insert(QStringLiteral("fr-GA"), frenchVoice);
+    fixture.services.voices.insert(QStringLiteral("es-GQ"), spanishVoice);
+    fixture.client.server.setReply({.body = translation(QStringLiteral("Bonjour, je suis ton assistante agricole de Brotela."))});
+    auto screen = makeScreen(fixture);
+
+    screen->setLanguageIndex(1);
+    QCOMPARE(fixture.state->language(), QStringLiteral("fr"));
+    screen->tryVoice();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.services.synthesizers.last()->utterances.size(), 1, 10000);
+
+    QCOMPARE(fixture.client.server.requests().size(), 1);
+    const QJsonObject sent = fixture.requestBody(0);
+    QCOMPARE(sent.value(QStringLiteral("text")).toString(), ProfileViewModel::voiceSample);
+    QCOMPARE(sent.value(QStringLiteral("lang")).toString(), QStringLiteral("fr"));
+    const SpeechUtterance utterance = fixture.services.synthesizers.last()->utterances.last();
+    QCOMPARE(utterance.text, QStringLiteral("Bonjour, je suis ton assistante agricole de Brotela."));
+    QVERIFY(utterance.voice);
+    QCOMPARE(utterance.voice->name, frenchVoice.name);
+    QCOMPARE(utterance.rate, float(fixture.state->voiceRate()));
+}
+
+void TestProfileViewModel::rateAndVoiceAreReadWhenTheTranslationArrives()
+{
+    ScreenFixture fixture;
+    fixture.services.voices.insert(QStringLiteral("fr-GA"), frenchVoice);
+    fixture.services.voices.insert(QStringLiteral("de-DE"), germanVoice);
+    fixture.state->setLanguage(QStringLiteral("fr"));
+    fixture.client.server.setReply({.body = translation(QStringLiteral("Bonjour."))});
+    auto screen = makeScreen(fixture);
+
+    screen->tryVoice();
+    // Changed while the translation is on its way.
+    fixture.state->setVoiceRate(0.6);
+    fixture.state->setLanguage(QStringLiteral("de"));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.services.synthesizers.last()->utterances.size(), 1, 10000);
+
+    QCOMPARE(fixture.requestBody(0).value(QStringLiteral("lang")).toString(), QStringLiteral("fr"));
+    const SpeechUtterance utterance = fixture.services.synthesizers.last()->utterances.last();
+    QCOMPARE(utterance.text, QStringLiteral("Bonjour."));
+    QCOMPARE(utterance.rate, 0.6f);
+    QCOMPARE(utterance.voice->name, germanVoice.name);
+}
+
+void TestProfileViewModel::everyTapIsItsOwnRequest()
+{
+    ScreenFixture fixture;
+    fixture.state->setLanguage(QStringLiteral("en"));
+    fixture.client.server.setReply({.body = translation(QStringLiteral("Hello, I am your farming assistant."))});
+    auto screen = makeScreen(fixture);
+    screen->tryVoice();
+    screen->tryVoice();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.services.synthesizers.last()->utterances.size(), 2, 10000);
+    QCOMPARE(fixture.client.server.requests().size(), 2);
+    // Each answer is read when it comes; the later one cuts the earlier one off.
+    const QString spoken = QStringLiteral("speak Hello, I am your farming assistant.");
+    QCOMPARE(fixture.services.speechLog, (QStringList{QStringLiteral("stop"), spoken, QStringLiteral("stop"), spoken}));
+}
+
+void TestProfileViewModel::spanishAndFailedTranslationsSpeakTheSentence_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("Spanish needs no translation") << QStringLiteral("es") << 200 << translation(QStringLiteral("x")) << 0;
+    QTest::newRow("server error") << QStringLiteral("pt") << 500 << QByteArray("{\"detail\": \"down\"}") << 1;
+    QTest::newRow("empty translation") << QStringLiteral("ru") << 200 << translation(QString()) << 1;
+}
+
+void TestProfileViewModel::spanishAndFailedTranslationsSpeakTheSentence()
+{
+    QFETCH(QString, language);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(int, requests);
+    ScreenFixture fixture;
+    fixture.state->setLanguage(language);
+    fixture.client.server.setReply({.status = status, .body = body});
+    auto screen = makeScreen(fixture);
+    screen->tryVoice();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.services.synthesizers.last()->utterances.size(), 1, 10000);
+    QCOMPARE(fixture.services.synthesizers.last()->utterances.last().text, ProfileViewModel::voiceSample);
+    QCOMPARE(fixture.client.server.requests().size(), requests);
+}
+
+void TestProfileViewModel::translationAfterTheScreenHasGoneSpeaksNothing()
+{
+    ScreenFixture fixture;
+    fixture.state->setLanguage(QStringLiteral("fr"));
+    fixture.client.server.setReply({.body = translation(QStringLiteral("Bonjour."))});
+    QSignalSpy answered(&fixture.client.manager, &QNetworkAccessManager::finished);
+    auto screen = makeScreen(fixture);
+    screen->tryVoice();
+    screen.reset();
+    // The request's own task has run on by the time the manager reports the reply finished.
+    QVERIFY(answered.wait(10000));
+    QCOMPARE(fixture.client.server.requests().size(), 1);
+    QVERIFY(fixture.services.speechLog.filter(QStringLiteral("speak ")).isEmpty());
+}
+
+QTEST_MAIN(TestProfileViewModel)
+
+#include "tst_profileviewmodel.moc"
