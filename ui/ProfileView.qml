@@ -290,6 +290,7 @@ Item {
         }
         ComboBox {
             id: box
+            objectName: "pickerBox"
             Layout.maximumWidth: picker.width - pickerLabel.implicitWidth - 12
             implicitContentWidthPolicy: ComboBox.WidestText
             font: TextStyle.font("body")

@@ -98,7 +98,7 @@ double ProfileViewModel::voiceRate() const
 
 void ProfileViewModel::setVoiceRate(double rate)
 {
-    // A slider's arithmetic can land a hair past its ends (0.35 + 0.3 is not 0.65 in doubles).
+    // Whatever a control hands in stays within the slider's range, so its ends store exactly.
     if (m_state)
         m_state->setVoiceRate(std::clamp(rate, minimumRate(), maximumRate()));
 }

@@ -105,8 +105,8 @@ void TestProfileViewModel::rateSliderEnds_data()
 {
     QTest::addColumn<double>("moved");
     QTest::addColumn<double>("stored");
-    // 0.35 + (0.65 - 0.35) × 1, as a slider computes its top value.
-    QTest::newRow("top end by arithmetic") << 0.35 + (0.65 - 0.35) * 1.0 << 0.65;
+    QTest::newRow("top end") << 0.65 << 0.65;
+    QTest::newRow("a hair past the top") << 0.6500000000000001 << 0.65;
     QTest::newRow("past the top") << 0.9 << 0.65;
     QTest::newRow("bottom end") << 0.35 << 0.35;
     QTest::newRow("below the bottom") << 0.0 << 0.35;
