@@ -33,9 +33,13 @@ void setSettingsStore(SettingsStore *store);
 // An empty factory restores applicationNetworkAccessManager.
 void setNetworkAccessManagerFactory(NetworkAccessManagerFactory factory);
 
-// The backend's origin and the weather service's, fixed at configure time.
+// The backend's origin and the weather service's: fixed at configure time unless setOrigins
+// gave others.
 [[nodiscard]] QUrl baseURL();
 [[nodiscard]] QUrl weatherURL();
+// Other origins for the rest of the run (before the first request; each must have passed
+// checkedOrigin). An empty URL keeps the configured one.
+void setOrigins(QUrl backend, QUrl weather);
 
 // Uploads the photo (scaled to at most 1600 points, JPEG 0.85) and returns the diagnosis.
 QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province);

@@ -7,6 +7,7 @@
 #include "desktopservices.h"
 #include "geocoder.h"
 #include "locationprovider.h"
+#include "serviceorigin.h"
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
 
@@ -15,10 +16,12 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QTextStream>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
 
@@ -30,6 +33,9 @@ struct DesktopSettings
     QString nmeaLog = qEnvironmentVariable("BROTELA_NMEA_LOG");
     // A picture to show in place of a camera.
     QString cameraImage = qEnvironmentVariable("BROTELA_CAMERA_IMAGE");
+    // Origins that replace the configured backend and weather service (a stand-in on any port).
+    QString backendOrigin = qEnvironmentVariable("BROTELA_BACKEND_URL");
+    QString weatherOrigin = qEnvironmentVariable("BROTELA_WEATHER_URL");
 };
 
 // BrotelaApp: owns the state and the services for the whole run; the state is made once,
@@ -69,8 +75,29 @@ private:
     QQmlApplicationEngine m_engine;
 };
 
+// The origin a desktop setting gives, or an empty URL (the configured origin) when it is unset.
+// Refused when it breaks the rule the configured origins obey, so that no setting can make the
+// app talk cleartext to a remote host.
+static std::optional<QUrl> originSetting(const char *variable, const QString &value)
+{
+    if (value.isEmpty())
+        return QUrl();
+    const std::optional<QUrl> origin = BrotelaAPI::checkedOrigin(value);
+    if (!origin)
+        QTextStream(stderr) << "brotela: " << variable << " is \"" << value
+                            << "\": it must be https://host[:port], or http:// only to localhost, 127.x.x.x or [::1]\n";
+    return origin;
+}
+
 int main(int argc, char *argv[])
 {
+    const DesktopSettings settings;
+    const std::optional<QUrl> backend = originSetting("BROTELA_BACKEND_URL", settings.backendOrigin);
+    const std::optional<QUrl> weather = originSetting("BROTELA_WEATHER_URL", settings.weatherOrigin);
+    if (!backend || !weather)
+        return 2;
+    BrotelaAPI::setOrigins(*backend, *weather);
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brotela"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));
@@ -83,7 +110,7 @@ int main(int argc, char *argv[])
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslations);
 
-    BrotelaApp brotela{DesktopSettings{}};
+    BrotelaApp brotela(settings);
     brotela.show();
     if (!brotela.shown())
         return 1;
