@@ -8,20 +8,8 @@
 
 #include <algorithm>
 
-ProfileViewModel::ProfileViewModel(QObject *parent)
-    : QObject(parent)
+void ProfileViewModel::stateAttached()
 {
-}
-
-ProfileViewModel::~ProfileViewModel() = default;
-
-void ProfileViewModel::setState(AppState *state)
-{
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (m_state) {
         connect(m_state, &AppState::languageChanged, this, &ProfileViewModel::languageIndexChanged);
         connect(m_state, &AppState::provinceChanged, this, &ProfileViewModel::provinceIndexChanged);
@@ -29,21 +17,10 @@ void ProfileViewModel::setState(AppState *state)
         connect(m_state, &AppState::displayDetailChanged, this, &ProfileViewModel::placeLineChanged);
         connect(m_state, &AppState::voiceRateChanged, this, &ProfileViewModel::voiceRateChanged);
     }
-    emit stateChanged();
     emit languageIndexChanged();
     emit provinceIndexChanged();
     emit placeLineChanged();
     emit voiceRateChanged();
-}
-
-void ProfileViewModel::setServices(Services *services)
-{
-    if (m_services == services)
-        return;
-    m_services = services;
-    if (m_services && !m_speech)
-        m_speech = m_services->makeSpeechService();
-    emit servicesChanged();
 }
 
 QStringList ProfileViewModel::languageEntries()

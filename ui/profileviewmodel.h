@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screenviewmodel.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -7,23 +9,16 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-
 class AppState;
-class Services;
 class SpeechService;
 
 // The profile tab: the language and province choices, the place and weather rows, the voice
 // settings with "Probar voz", and the crops the assistant knows about. Every setting lives in the
 // state; this holds only the screen's speech service.
-class ProfileViewModel : public QObject
+class ProfileViewModel : public ScreenViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("appstate.h")
-    Q_MOC_INCLUDE("services.h")
-    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
     // "🇬🇶 Español · Guinea Ecuatorial" and the rest, in table order.
     Q_PROPERTY(QStringList languageEntries READ languageEntries CONSTANT)
     // The state's language in the table, or -1 for a code outside it.
@@ -43,14 +38,7 @@ public:
     static constexpr double minimumRate() { return 0.35; }
     static constexpr double maximumRate() { return 0.65; }
 
-    explicit ProfileViewModel(QObject *parent = nullptr);
-    ~ProfileViewModel() override;
-
-    [[nodiscard]] AppState *state() const { return m_state; }
-    void setState(AppState *state);
-    [[nodiscard]] Services *services() const { return m_services; }
-    // The screen's own speech service is made from these, once.
-    void setServices(Services *services);
+    using ScreenViewModel::ScreenViewModel;
 
     [[nodiscard]] static QStringList languageEntries();
     [[nodiscard]] int languageIndex() const;
@@ -63,25 +51,21 @@ public:
     void setVoiceRate(double rate);
     [[nodiscard]] static QStringList crops();
     [[nodiscard]] static QString version() { return QStringLiteral("Versión 3.16.18"); }
-    [[nodiscard]] SpeechService *speech() const { return m_speech.get(); }
 
     // "Probar voz": the sample sentence translated into the app language, then read aloud. Each
     // tap is its own request; every result is read when it comes.
     Q_INVOKABLE void tryVoice();
 
 signals:
-    void stateChanged();
-    void servicesChanged();
     void languageIndexChanged();
     void provinceIndexChanged();
     void placeLineChanged();
     void voiceRateChanged();
 
+protected:
+    void stateAttached() override;
+
 private:
     // Rate and voice are read once the translation is there; the state and speech held weakly.
     static QCoro::Task<> translateThenSpeak(QPointer<AppState> state, QPointer<SpeechService> speech);
-
-    QPointer<AppState> m_state;
-    QPointer<Services> m_services;
-    std::unique_ptr<SpeechService> m_speech;
 };

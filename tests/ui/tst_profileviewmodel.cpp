@@ -13,14 +13,6 @@
 
 namespace {
 
-std::unique_ptr<ProfileViewModel> makeScreen(ScreenFixture &fixture)
-{
-    auto screen = std::make_unique<ProfileViewModel>();
-    screen->setState(fixture.state.get());
-    screen->setServices(fixture.services.services());
-    return screen;
-}
-
 QByteArray translation(const QString &text)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("text"), text}}).toJson(QJsonDocument::Compact);
@@ -65,7 +57,7 @@ void TestProfileViewModel::languageEntriesInTableOrder()
 void TestProfileViewModel::choicesGoStraightIntoTheState()
 {
     ScreenFixture fixture;
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<ProfileViewModel>();
     QCOMPARE(screen->languageIndex(), 0);
     QCOMPARE(screen->provinceIndex(), 0);
 
@@ -91,7 +83,7 @@ void TestProfileViewModel::choicesGoStraightIntoTheState()
 void TestProfileViewModel::placeLineBeforeAnythingIsKnown()
 {
     ScreenFixture fixture;
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<ProfileViewModel>();
     QCOMPARE(screen->placeLine(), QStringLiteral("Bioko Norte · Guinea Ecuatorial"));
     // The province stands for the place until a place is known.
     fixture.state->setProvince(QStringLiteral("Wele-Nzas"));
@@ -118,7 +110,7 @@ void TestProfileViewModel::rateSliderEnds()
     QFETCH(double, moved);
     QFETCH(double, stored);
     ScreenFixture fixture;
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<ProfileViewModel>();
     screen->setVoiceRate(moved);
     QCOMPARE(fixture.state->voiceRate(), stored);
     QVERIFY(fixture.state->voiceRate() == stored);
@@ -130,7 +122,7 @@ void TestProfileViewModel::frenchThenProbarVoz()
     fixture.services.voices.insert(QStringLiteral("fr-GA"), frenchVoice);
     fixture.services.voices.insert(QStringLiteral("es-GQ"), spanishVoice);
     fixture.client.server.setReply({.body = translation(QStringLiteral("Bonjour, je suis ton assistante agricole de Brotela."))});
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<ProfileViewModel>();
 
     screen->setLanguageIndex(1);
     QCOMPARE(fixture.state->language(), QStringLiteral("fr"));
@@ -155,7 +147,7 @@ void TestProfileViewModel::rateAndVoiceAreReadWhenTheTranslationArrives()
     fixture.services.voices.insert(QStringLiteral("de-DE"), germanVoice);
     fixture.state->setLanguage(QStringLiteral("fr"));
     fixture.client.server.setReply({.body = translation(QStringLiteral("Bonjour."))});
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<ProfileViewModel>();
 
     screen->tryVoice();
     // Changed while the translation is on its way.
@@ -175,7 +167,7 @@ void TestProfileViewModel::everyTapIsItsOwnRequest()
     ScreenFixture fixture;
     fixture.state->setLanguage(QStringLiteral("en"));
     fixture.client.server.setReply({.body = translation(QStringLiteral("Hello, I am your farming assistant."))});
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<ProfileViewModel>();
     screen->tryVoice();
     screen->tryVoice();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.services.synthesizers.last()->utterances.size(), 2, 10000);
@@ -205,7 +197,7 @@ void TestProfileViewModel::spanishAndFailedTranslationsSpeakTheSentence()
     ScreenFixture fixture;
     fixture.state->setLanguage(language);
     fixture.client.server.setReply({.status = status, .body = body});
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<ProfileViewModel>();
     screen->tryVoice();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.services.synthesizers.last()->utterances.size(), 1, 10000);
     QCOMPARE(fixture.services.synthesizers.last()->utterances.last().text, ProfileViewModel::voiceSample);
@@ -218,7 +210,7 @@ void TestProfileViewModel::translationAfterTheScreenHasGoneSpeaksNothing()
     fixture.state->setLanguage(QStringLiteral("fr"));
     fixture.client.server.setReply({.body = translation(QStringLiteral("Bonjour."))});
     QSignalSpy answered(&fixture.client.manager, &QNetworkAccessManager::finished);
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<ProfileViewModel>();
     screen->tryVoice();
     screen.reset();
     // The request's own task has run on by the time the manager reports the reply finished.
