@@ -187,13 +187,17 @@ void TestAssistantViewModel::suggestionsChangeOnlyWithNonEmptyLists()
 void TestAssistantViewModel::answerIsReadOnlyWithVoiceReadingOn_data()
 {
     QTest::addColumn<bool>("voiceEnabled");
-    QTest::newRow("on") << true;
-    QTest::newRow("off") << false;
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("on") << true << true;
+    QTest::newRow("off") << false << true;
+    // Speech stopped when the sheet went away; an answer coming after that stays silent.
+    QTest::newRow("on, sheet gone from view") << true << false;
 }
 
 void TestAssistantViewModel::answerIsReadOnlyWithVoiceReadingOn()
 {
     QFETCH(bool, voiceEnabled);
+    QFETCH(bool, shown);
     ScreenFixture fixture;
     fixture.services.voices.insert(QStringLiteral("pt-PT"), SpeechVoice{QLocale(QStringLiteral("pt_PT")), {}});
     fixture.state->setVoiceEnabled(voiceEnabled);
@@ -201,9 +205,14 @@ void TestAssistantViewModel::answerIsReadOnlyWithVoiceReadingOn()
     fixture.state->setLanguage(QStringLiteral("pt"));
     fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Use calda bordalesa."), {})});
     auto screen = fixture.makeScreen<AssistantViewModel>();
-    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Qué uso?")));
+    screen->setInput(QStringLiteral("¿Qué uso?"));
+    screen->send();
+    if (!shown)
+        screen->disappeared();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->sending(), 10000);
+    QCOMPARE(fixture.state->chat().last().content, QStringLiteral("Use calda bordalesa."));
 
-    if (!voiceEnabled) {
+    if (!voiceEnabled || !shown) {
         QVERIFY(spoken(fixture).isEmpty());
         return;
     }
