@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Brotela
 
 // The profile tab: a grouped settings form (identity, language, place and weather, province,
@@ -27,304 +26,161 @@ Item {
 
     NavigationStack {
         anchors.fill: parent
-        background: Theme.groupedBackground
 
-        initialItem: Flickable {
+        initialItem: Form {
             id: form
             objectName: "profileForm"
             property string title: "Perfil"
-            contentWidth: width
-            contentHeight: sections.implicitHeight + profile.bottomClearance
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
+            property Flickable scrollView: form
+            bottomMargin: profile.bottomClearance
             ScrollBar.vertical: ScrollBar { }
 
-            Column {
-                id: sections
-                x: 16
-                width: form.width - 32
-                topPadding: 8
-                spacing: 0
-
-                FormSection {
-                    FormRow {
-                        RowLayout {
-                            width: parent.width
-                            spacing: 12
-                            LogoView { size: 52 }
-                            Column {
-                                Layout.fillWidth: true
-                                Text {
-                                    text: "Brotela"
-                                    font: TextStyle.font("title2", Font.Bold)
-                                    color: "black"
-                                }
-                                Text {
-                                    text: viewModel.version
-                                    font: TextStyle.font("body")
-                                    color: Theme.secondaryText
-                                }
+            Section {
+                FormRow {
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 12
+                        LogoView { size: 52 }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                text: "Brotela"
+                                font: TextStyle.font("title2", Font.Bold)
+                                color: "black"
+                            }
+                            Text {
+                                text: viewModel.version
+                                font: TextStyle.font("body")
+                                color: Theme.secondaryText
                             }
                         }
                     }
                 }
+            }
 
-                FormSection {
-                    title: "Idioma / Language"
-                    FormRow {
-                        PickerRow {
-                            objectName: "languagePicker"
-                            label: "Idioma"
-                            model: viewModel.languageEntries
-                            currentIndex: viewModel.languageIndex
-                            onActivated: index => viewModel.languageIndex = index
-                        }
+            Section {
+                header: "Idioma / Language"
+                PickerRow {
+                    objectName: "languagePicker"
+                    label: "Idioma"
+                    entries: viewModel.languageEntries
+                    currentValue: AppState.language
+                    onActivated: value => AppState.language = value
+                }
+            }
+
+            Section {
+                header: "Ubicación y clima"
+                FormRow {
+                    Text {
+                        objectName: "placeRow"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        text: viewModel.placeLine
+                        font: TextStyle.font("body")
+                        color: "black"
+                        wrapMode: Text.Wrap
                     }
                 }
-
-                FormSection {
-                    title: "Ubicación y clima"
-                    FormRow {
+                FormRow {
+                    Row {
+                        objectName: "weatherRow"
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+                        Icon {
+                            objectName: "weatherIcon"
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: AppState.weatherIcon
+                            color: Theme.blue
+                        }
                         Text {
-                            objectName: "placeRow"
-                            width: parent.width
-                            text: viewModel.placeLine
+                            objectName: "weatherText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: AppState.weatherText
                             font: TextStyle.font("body")
                             color: "black"
-                            wrapMode: Text.Wrap
-                        }
-                    }
-                    FormRow {
-                        Row {
-                            objectName: "weatherRow"
-                            spacing: 8
-                            Icon {
-                                objectName: "weatherIcon"
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: AppState.weatherIcon
-                                color: Theme.tint
-                            }
-                            Text {
-                                objectName: "weatherText"
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: AppState.weatherText
-                                font: TextStyle.font("body")
-                                color: "black"
-                            }
-                        }
-                    }
-                    FormRow {
-                        TextButton {
-                            objectName: "useLocation"
-                            text: "Usar mi ubicación real"
-                            onClicked: AppState.requestLocation()
                         }
                     }
                 }
+                ButtonRow {
+                    objectName: "useLocation"
+                    text: "Usar mi ubicación real"
+                    onClicked: AppState.requestLocation()
+                }
+            }
 
-                FormSection {
-                    title: "Provincia"
-                    FormRow {
-                        PickerRow {
-                            objectName: "provincePicker"
-                            label: "Provincia"
-                            model: viewModel.provinces
-                            currentIndex: viewModel.provinceIndex
-                            onActivated: index => viewModel.provinceIndex = index
-                        }
-                    }
+            Section {
+                header: "Provincia"
+                PickerRow {
+                    objectName: "provincePicker"
+                    label: "Provincia"
+                    entries: viewModel.provinceEntries
+                    currentValue: AppState.province
+                    onActivated: value => AppState.province = value
                 }
+            }
 
-                FormSection {
-                    title: "Lectura por voz"
-                    FormRow {
-                        RowLayout {
-                            width: parent.width
-                            Text {
-                                Layout.fillWidth: true
-                                text: "Leer diagnósticos"
-                                font: TextStyle.font("body")
-                                color: "black"
-                            }
-                            Switch {
-                                objectName: "voiceSwitch"
-                                checked: AppState.voiceEnabled
-                                onToggled: AppState.voiceEnabled = checked
-                                Accessible.name: "Leer diagnósticos"
-                            }
-                        }
-                    }
-                    FormRow {
-                        Slider {
-                            objectName: "rateSlider"
-                            width: parent.width
-                            from: viewModel.minimumRate
-                            to: viewModel.maximumRate
-                            value: viewModel.voiceRate
-                            onMoved: viewModel.voiceRate = value
-                            Accessible.name: "Velocidad"
-                        }
-                    }
-                    FormRow {
-                        TextButton {
-                            objectName: "tryVoice"
-                            text: "Probar voz"
-                            onClicked: viewModel.tryVoice()
-                        }
-                    }
+            Section {
+                header: "Lectura por voz"
+                SwitchRow {
+                    objectName: "voiceSwitch"
+                    text: "Leer diagnósticos"
+                    checked: AppState.voiceEnabled
+                    onSwitched: on => AppState.voiceEnabled = on
                 }
+                SliderRow {
+                    objectName: "rateRow"
+                    label: "Velocidad"
+                    from: viewModel.minimumRate
+                    to: viewModel.maximumRate
+                    value: viewModel.voiceRate
+                    onMoved: value => viewModel.voiceRate = value
+                }
+                ButtonRow {
+                    objectName: "tryVoice"
+                    text: "Probar voz"
+                    onClicked: viewModel.tryVoice()
+                }
+            }
 
-                FormSection {
-                    title: "Cultivos"
-                    Repeater {
-                        model: viewModel.crops
-                        FormRow {
-                            id: cropRow
-                            required property string modelData
-                            TextButton {
-                                objectName: "crop_" + cropRow.modelData
-                                symbol: "leaf.fill"
-                                text: cropRow.modelData
-                                onClicked: if (profile.root) profile.root.showAssistant = true
-                            }
-                        }
-                    }
-                }
+            Section {
+                header: "Cultivos"
+                CropRow { crop: viewModel.crops[0] }
+                CropRow { crop: viewModel.crops[1] }
+                CropRow { crop: viewModel.crops[2] }
+                CropRow { crop: viewModel.crops[3] }
+                CropRow { crop: viewModel.crops[4] }
+                CropRow { crop: viewModel.crops[5] }
+            }
 
-                FormSection {
-                    title: "Ayuda"
-                    Repeater {
-                        model: [
-                            "Centra los síntomas dentro del marco, con buena luz y sin mover el teléfono.",
-                            "Sin conexión puedes revisar Mi finca; el diagnóstico y la asistente necesitan internet.",
-                            "Tus fotos e historial se guardan en este iPhone."
-                        ]
-                        FormRow {
-                            id: helpRow
-                            required property string modelData
-                            Text {
-                                width: parent.width
-                                text: helpRow.modelData
-                                font: TextStyle.font("body")
-                                color: "black"
-                                wrapMode: Text.Wrap
-                            }
-                        }
-                    }
-                }
+            Section {
+                header: "Ayuda"
+                HelpRow { text: "Centra los síntomas dentro del marco, con buena luz y sin mover el teléfono." }
+                HelpRow { text: "Sin conexión puedes revisar Mi finca; el diagnóstico y la asistente necesitan internet." }
+                HelpRow { text: "Tus fotos e historial se guardan en este iPhone." }
             }
         }
     }
 
-    // One section of the grouped form: its title in small capitals over a white rounded group.
-    component FormSection: Column {
-        id: section
-        property string title
-        default property alias rows: group.data
-        width: parent ? parent.width : 0
-        topPadding: title === "" ? 16 : 22
-        spacing: 6
+    // A crop the assistant knows about: opens the assistant without a diagnosis (the crop is
+    // not passed on).
+    component CropRow: ButtonRow {
+        property string crop
+        objectName: "crop_" + crop
+        symbol: "leaf.fill"
+        text: crop
+        onClicked: if (profile.root) profile.root.showAssistant = true
+    }
 
+    component HelpRow: FormRow {
+        id: help
         Text {
-            visible: section.title !== ""
-            x: 16
-            text: section.title
-            font.family: TextStyle.font("footnote").family
-            font.pixelSize: TextStyle.size("footnote")
-            font.capitalization: Font.AllUppercase
-            color: Theme.secondaryText
-            Accessible.role: Accessible.Heading
-        }
-        Rectangle {
-            width: section.width
-            height: group.implicitHeight
-            radius: 10
-            color: "white"
-            Column {
-                id: group
-                width: parent.width
-            }
-        }
-    }
-
-    // One row of a group: 16 points in from the sides, at least 44 high, a hairline above all
-    // but the first.
-    component FormRow: Item {
-        id: formRow
-        default property alias content: holder.data
-        width: parent ? parent.width : 0
-        implicitHeight: Math.max(44, holder.childrenRect.height + 22)
-        // The group's column places its first row at the top.
-        readonly property bool first: y === 0
-
-        Rectangle {
-            visible: !formRow.first
-            x: 16
-            width: formRow.width - 16
-            height: 1
-            color: Theme.separator
-        }
-        Item {
-            id: holder
-            x: 16
-            width: formRow.width - 32
-            height: childrenRect.height
             anchors.verticalCenter: parent.verticalCenter
-        }
-    }
-
-    // A picker in a form row: its label leading, the choice trailing.
-    component PickerRow: RowLayout {
-        id: picker
-        property string label
-        property alias model: box.model
-        property alias currentIndex: box.currentIndex
-        signal activated(int index)
-        width: parent ? parent.width : 0
-        Text {
-            id: pickerLabel
-            Layout.fillWidth: true
-            text: picker.label
+            width: parent.width
+            text: help.text
             font: TextStyle.font("body")
             color: "black"
+            wrapMode: Text.Wrap
         }
-        ComboBox {
-            id: box
-            objectName: "pickerBox"
-            Layout.maximumWidth: picker.width - pickerLabel.implicitWidth - 12
-            implicitContentWidthPolicy: ComboBox.WidestText
-            font: TextStyle.font("body")
-            flat: true
-            Accessible.name: picker.label
-            onActivated: index => picker.activated(index)
-        }
-    }
-
-    // A plain text button of a form row in the platform's tint, optionally with a symbol.
-    component TextButton: AbstractButton {
-        id: button
-        property string symbol
-        Accessible.role: Accessible.Button
-        Accessible.name: text
-        implicitHeight: label.implicitHeight
-        implicitWidth: label.implicitWidth
-        contentItem: Row {
-            id: label
-            spacing: 10
-            opacity: button.down ? 0.5 : 1
-            Icon {
-                visible: button.symbol !== ""
-                anchors.verticalCenter: parent.verticalCenter
-                name: button.symbol
-                color: Theme.tint
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.text
-                font: TextStyle.font("body")
-                color: Theme.tint
-            }
-        }
-        background: null
     }
 }

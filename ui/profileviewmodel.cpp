@@ -6,61 +6,45 @@
 #include "services.h"
 #include "speechservice.h"
 
+#include <QVariantMap>
+
 #include <algorithm>
 
 void ProfileViewModel::stateAttached()
 {
     if (m_state) {
-        connect(m_state, &AppState::languageChanged, this, &ProfileViewModel::languageIndexChanged);
-        connect(m_state, &AppState::provinceChanged, this, &ProfileViewModel::provinceIndexChanged);
         connect(m_state, &AppState::displayPlaceChanged, this, &ProfileViewModel::placeLineChanged);
         connect(m_state, &AppState::displayDetailChanged, this, &ProfileViewModel::placeLineChanged);
         connect(m_state, &AppState::voiceRateChanged, this, &ProfileViewModel::voiceRateChanged);
     }
-    emit languageIndexChanged();
-    emit provinceIndexChanged();
     emit placeLineChanged();
     emit voiceRateChanged();
 }
 
-QStringList ProfileViewModel::languageEntries()
+namespace {
+
+QVariantMap entry(const QString &text, const QString &value)
 {
-    QStringList entries;
+    return {{QStringLiteral("text"), text}, {QStringLiteral("value"), value}};
+}
+
+} // namespace
+
+QVariantList ProfileViewModel::languageEntries()
+{
+    QVariantList entries;
     for (const AppLanguage &language : AppLanguage::all())
-        entries.append(language.flag + QLatin1Char(' ') + language.name + QStringLiteral(" · ") + language.country);
+        entries.append(entry(language.flag + QLatin1Char(' ') + language.name + QStringLiteral(" · ") + language.country,
+                             language.code));
     return entries;
 }
 
-int ProfileViewModel::languageIndex() const
+QVariantList ProfileViewModel::provinceEntries()
 {
-    if (!m_state)
-        return -1;
-    const QList<AppLanguage> &all = AppLanguage::all();
-    const auto found = std::find_if(all.cbegin(), all.cend(),
-                                    [this](const AppLanguage &language) { return language.code == m_state->language(); });
-    return found == all.cend() ? -1 : int(found - all.cbegin());
-}
-
-void ProfileViewModel::setLanguageIndex(int index)
-{
-    if (m_state && index >= 0 && index < AppLanguage::all().size())
-        m_state->setLanguage(AppLanguage::all().at(index).code);
-}
-
-QStringList ProfileViewModel::provinces()
-{
-    return AppState::provinces();
-}
-
-int ProfileViewModel::provinceIndex() const
-{
-    return m_state ? int(AppState::provinces().indexOf(m_state->province())) : -1;
-}
-
-void ProfileViewModel::setProvinceIndex(int index)
-{
-    if (m_state && index >= 0 && index < AppState::provinces().size())
-        m_state->setProvince(AppState::provinces().at(index));
+    QVariantList entries;
+    for (const QString &province : AppState::provinces())
+        entries.append(entry(province, province));
+    return entries;
 }
 
 QString ProfileViewModel::placeLine() const

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class AppState;
@@ -19,12 +20,10 @@ class ProfileViewModel : public ScreenViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    // "🇬🇶 Español · Guinea Ecuatorial" and the rest, in table order.
-    Q_PROPERTY(QStringList languageEntries READ languageEntries CONSTANT)
-    // The state's language in the table, or -1 for a code outside it.
-    Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
-    Q_PROPERTY(QStringList provinces READ provinces CONSTANT)
-    Q_PROPERTY(int provinceIndex READ provinceIndex WRITE setProvinceIndex NOTIFY provinceIndexChanged)
+    // The pickers' entries as {text, value}: "🇬🇶 Español · Guinea Ecuatorial" tagged "es" and the
+    // rest in table order; each province tagged with itself, in list order.
+    Q_PROPERTY(QVariantList languageEntries READ languageEntries CONSTANT)
+    Q_PROPERTY(QVariantList provinceEntries READ provinceEntries CONSTANT)
     Q_PROPERTY(QString placeLine READ placeLine NOTIFY placeLineChanged)
     Q_PROPERTY(double minimumRate READ minimumRate CONSTANT)
     Q_PROPERTY(double maximumRate READ maximumRate CONSTANT)
@@ -40,12 +39,8 @@ public:
 
     using ScreenViewModel::ScreenViewModel;
 
-    [[nodiscard]] static QStringList languageEntries();
-    [[nodiscard]] int languageIndex() const;
-    void setLanguageIndex(int index);
-    [[nodiscard]] static QStringList provinces();
-    [[nodiscard]] int provinceIndex() const;
-    void setProvinceIndex(int index);
+    [[nodiscard]] static QVariantList languageEntries();
+    [[nodiscard]] static QVariantList provinceEntries();
     [[nodiscard]] QString placeLine() const;
     [[nodiscard]] double voiceRate() const;
     void setVoiceRate(double rate);
@@ -57,8 +52,6 @@ public:
     Q_INVOKABLE void tryVoice();
 
 signals:
-    void languageIndexChanged();
-    void provinceIndexChanged();
     void placeLineChanged();
     void voiceRateChanged();
 

@@ -29,8 +29,7 @@ class TestProfileViewModel : public QObject
     Q_OBJECT
 
 private slots:
-    void languageEntriesInTableOrder();
-    void choicesGoStraightIntoTheState();
+    void pickerEntriesInTableOrder();
     void placeLineBeforeAnythingIsKnown();
     void rateSliderEnds_data();
     void rateSliderEnds();
@@ -42,42 +41,27 @@ private slots:
     void translationAfterTheScreenHasGoneSpeaksNothing();
 };
 
-void TestProfileViewModel::languageEntriesInTableOrder()
+void TestProfileViewModel::pickerEntriesInTableOrder()
 {
-    const QStringList entries = ProfileViewModel::languageEntries();
-    QCOMPARE(entries.size(), AppLanguage::all().size());
-    QCOMPARE(entries.first(), QStringLiteral("🇬🇶 Español · Guinea Ecuatorial"));
-    QCOMPARE(entries.at(1), QStringLiteral("🇬🇦 Français · Gabon"));
-    QCOMPARE(entries.last(), QStringLiteral("🇨🇳 中文 · 中国"));
+    const QVariantList languages = ProfileViewModel::languageEntries();
+    QCOMPARE(languages.size(), AppLanguage::all().size());
+    const auto text = [](const QVariant &entry) { return entry.toMap().value(QStringLiteral("text")).toString(); };
+    const auto value = [](const QVariant &entry) { return entry.toMap().value(QStringLiteral("value")).toString(); };
+    QCOMPARE(text(languages.first()), QStringLiteral("🇬🇶 Español · Guinea Ecuatorial"));
+    QCOMPARE(text(languages.at(1)), QStringLiteral("🇬🇦 Français · Gabon"));
+    QCOMPARE(text(languages.last()), QStringLiteral("🇨🇳 中文 · 中国"));
+    for (qsizetype i = 0; i < languages.size(); ++i)
+        QCOMPARE(value(languages.at(i)), AppLanguage::all().at(i).code);
+
+    const QVariantList provinces = ProfileViewModel::provinceEntries();
+    QCOMPARE(provinces.size(), AppState::provinces().size());
+    for (qsizetype i = 0; i < provinces.size(); ++i) {
+        QCOMPARE(text(provinces.at(i)), AppState::provinces().at(i));
+        QCOMPARE(value(provinces.at(i)), AppState::provinces().at(i));
+    }
     QCOMPARE(ProfileViewModel::crops(),
              (QStringList{QStringLiteral("Cacao"), QStringLiteral("Plátano"), QStringLiteral("Yuca"),
                           QStringLiteral("Malanga"), QStringLiteral("Café"), QStringLiteral("Hortalizas")}));
-}
-
-void TestProfileViewModel::choicesGoStraightIntoTheState()
-{
-    ScreenFixture fixture;
-    auto screen = fixture.makeScreen<ProfileViewModel>();
-    QCOMPARE(screen->languageIndex(), 0);
-    QCOMPARE(screen->provinceIndex(), 0);
-
-    screen->setLanguageIndex(4);
-    QCOMPARE(fixture.state->language(), QStringLiteral("de"));
-    screen->setProvinceIndex(2);
-    QCOMPARE(fixture.state->province(), QStringLiteral("Litoral"));
-    QCOMPARE(screen->provinceIndex(), 2);
-    // Stored at once: a restart finds them.
-    AppState restarted(&fixture.store);
-    QCOMPARE(restarted.language(), QStringLiteral("de"));
-    QCOMPARE(restarted.province(), QStringLiteral("Litoral"));
-
-    // Indexes outside the tables change nothing; a code outside the table selects no entry.
-    screen->setLanguageIndex(7);
-    screen->setProvinceIndex(-1);
-    QCOMPARE(fixture.state->language(), QStringLiteral("de"));
-    QCOMPARE(fixture.state->province(), QStringLiteral("Litoral"));
-    fixture.state->setLanguage(QStringLiteral("xx"));
-    QCOMPARE(screen->languageIndex(), -1);
 }
 
 void TestProfileViewModel::placeLineBeforeAnythingIsKnown()
@@ -124,7 +108,8 @@ void TestProfileViewModel::frenchThenProbarVoz()
     fixture.client.server.setReply({.body = translation(QStringLiteral("Bonjour, je suis ton assistante agricole de Brotela."))});
     auto screen = fixture.makeScreen<ProfileViewModel>();
 
-    screen->setLanguageIndex(1);
+    // What choosing "Français" in the picker does.
+    fixture.state->setLanguage(ProfileViewModel::languageEntries().at(1).toMap().value(QStringLiteral("value")).toString());
     QCOMPARE(fixture.state->language(), QStringLiteral("fr"));
     screen->tryVoice();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.services.synthesizers.last()->utterances.size(), 1, 10000);

@@ -56,7 +56,7 @@ Item {
         function test_sliderEndsAreExact() {
             const view = createTemporaryObject(profileComponent, stage)
             waitForRendering(view)
-            const slider = child(view, "rateSlider")
+            const slider = child(child(view, "rateRow"), "slider")
             compare(slider.value, AppState.voiceRate)
             const y = slider.height / 2
             mouseDrag(slider, slider.width / 2, y, slider.width, 0)
@@ -69,15 +69,15 @@ Item {
             const view = createTemporaryObject(profileComponent, stage)
             waitForRendering(view)
             const picker = child(view, "languagePicker")
-            compare(picker.currentIndex, 0)
-            verify(picker.model[1] === "🇬🇦 Français · Gabon")
-            const box = child(picker, "pickerBox")
-            mouseClick(box)
-            tryVerify(() => box.popup.opened)
-            keyClick(Qt.Key_Down)
-            keyClick(Qt.Key_Return)
-            tryCompare(AppState, "language", "fr")
-            compare(picker.currentIndex, 1)
+            compare(child(picker, "pickerValue").text, "🇬🇶 Español · Guinea Ecuatorial")
+            mouseClick(picker)
+            const menu = child(picker, "pickerMenu")
+            tryVerify(() => menu.opened)
+            const french = child(menu.contentItem, "pickerEntry_fr")
+            compare(french.text, "🇬🇦 Français · Gabon")
+            mouseClick(french)
+            compare(AppState.language, "fr")
+            compare(child(picker, "pickerValue").text, "🇬🇦 Français · Gabon")
         }
 
         function test_placeAndWeatherBeforeAnythingIsKnown() {
