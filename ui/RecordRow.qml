@@ -58,7 +58,7 @@ AbstractButton {
                 PhotoView {
                     objectName: "thumbnailPhoto"
                     anchors.fill: parent
-                    radius: 18
+                    cornerRadius: 18
                     visible: rowModel.thumbnailState === RecordRowModel.Photo
                     image: rowModel.thumbnail
                 }

@@ -18,12 +18,12 @@ void PhotoView::setImage(const QImage &image)
     update();
 }
 
-void PhotoView::setRadius(qreal radius)
+void PhotoView::setCornerRadius(qreal radius)
 {
-    if (qFuzzyCompare(radius, m_radius))
+    if (qFuzzyCompare(radius, m_cornerRadius))
         return;
-    m_radius = radius;
-    emit radiusChanged();
+    m_cornerRadius = radius;
+    emit cornerRadiusChanged();
     update();
 }
 
@@ -37,12 +37,11 @@ void PhotoView::paint(QPainter *painter)
     const QSizeF shown(width() / scale, height() / scale);
     const QRectF cut((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2, shown.width(),
                      shown.height());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_radius > 0) {
-        QPainterPath corners;
-        corners.addRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setClipPath(corners);
+    painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    if (m_cornerRadius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, width(), height()), m_cornerRadius, m_cornerRadius);
+        painter->setClipPath(clip);
     }
     painter->drawImage(QRectF(0, 0, width(), height()), m_image, cut);
 }

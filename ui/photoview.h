@@ -14,8 +14,8 @@ class PhotoView : public QQuickPaintedItem
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
-    // Corner radius of the rounded rectangle the picture is cut to; 0 keeps square corners.
-    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // The picture is cut to a rounded rectangle of this corner radius; 0 keeps square corners.
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
 
 public:
     explicit PhotoView(QQuickItem *parent = nullptr);
@@ -23,16 +23,16 @@ public:
     [[nodiscard]] QImage image() const { return m_image; }
     void setImage(const QImage &image);
     [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
-    [[nodiscard]] qreal radius() const { return m_radius; }
-    void setRadius(qreal radius);
+    [[nodiscard]] qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
 
     void paint(QPainter *painter) override;
 
 signals:
     void imageChanged();
-    void radiusChanged();
+    void cornerRadiusChanged();
 
 private:
     QImage m_image;
-    qreal m_radius = 0;
+    qreal m_cornerRadius = 0;
 };
