@@ -26,8 +26,9 @@ AbstractButton {
     }
 
     background: Item {
-        Shadow {
-            anchors.fill: parent
+        // One shared blurred tile for every card: a list of them stays cheap to scroll.
+        SoftShadow {
+            anchors { fill: parent; margins: -extent }
             color: Qt.rgba(0, 0, 0, 0.08)
             radius: 10
             verticalOffset: 5

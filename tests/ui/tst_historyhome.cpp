@@ -9,6 +9,7 @@
 #include "homeviewmodel.h"
 #include "memorysettingsstore.h"
 #include "recordrowmodel.h"
+#include "softshadow.h"
 #include "testjpeg.h"
 #include "thumbnailcache.h"
 
@@ -107,6 +108,7 @@ private slots:
     void rowWithoutAPictureShowsTheLogo_data();
     void rowWithoutAPictureShowsTheLogo();
     void cacheGoneBeforeTheWorkerAnswers();
+    void cardShadowTile();
 
     void firstStartTexts();
     void scanCardsSetModeThenTab_data();
@@ -394,6 +396,22 @@ void TestHistoryHome::cacheGoneBeforeTheWorkerAnswers()
     QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
     QCoreApplication::processEvents();
     QVERIFY(!watched);
+}
+
+void TestHistoryHome::cardShadowTile()
+{
+    const QImage tile = SoftShadow::tile(QColor(0, 0, 0, 20), 10, 24);
+    // 10-point blur spreads 10 points; corners of 24; one stretchable pixel in the middle.
+    QCOMPARE(tile.size(), QSize(69, 69));
+    QCOMPARE(qAlpha(tile.pixel(34, 34)), 20);
+    QCOMPARE(qAlpha(tile.pixel(0, 34)), 0);
+    QCOMPARE(qAlpha(tile.pixel(0, 0)), 0);
+    // Soft: the shape's edge is half covered, and the falloff is the same on every side.
+    QVERIFY(qAlpha(tile.pixel(10, 34)) > 5 && qAlpha(tile.pixel(10, 34)) < 15);
+    for (int i = 0; i < 69; ++i) {
+        QCOMPARE(qAlpha(tile.pixel(i, 34)), qAlpha(tile.pixel(68 - i, 34)));
+        QCOMPARE(qAlpha(tile.pixel(34, i)), qAlpha(tile.pixel(i, 34)));
+    }
 }
 
 void TestHistoryHome::firstStartTexts()
