@@ -5,17 +5,23 @@
 //   brotela_screenshot --out home.png                        the app as it opens
 //   brotela_screenshot --out first.png --first-start         with the language chooser
 //   brotela_screenshot --out mi.png --tab 2 --reduce-motion  after a tap on "Mi finca"
-//   brotela_screenshot --out ask.png                         the location prompt (stored "es")
-//   brotela_screenshot --out chat.png --assistant --chat --no-prompt   a chat under way
+//   brotela_screenshot --out ask.png --prompt                the location prompt (stored "es")
+//   brotela_screenshot --out chat.png --assistant --chat     a chat under way
+//   brotela_screenshot --out bar.png --crop 18,700,354,110 --zoom 4   the bar, enlarged
+//
+// The picture is taken once the scene is idle (two frames alike in a row, after --wait at
+// least), or after --timeout whatever moves (the floating leaf never rests).
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 
 #include "accessibility.h"
 #include "appstateforeign.h"
+#include "desktoprendering.h"
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -30,6 +36,7 @@ Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
 
 int main(int argc, char *argv[])
 {
+    DesktopRendering::useGreyscaleText();
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;
@@ -48,12 +55,22 @@ int main(int argc, char *argv[])
     const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Stored app language."),
                                       QStringLiteral("code"), QStringLiteral("es"));
     const QCommandLineOption reduceMotion(QStringLiteral("reduce-motion"), QStringLiteral("Ask for reduced motion."));
-    const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let animations run."),
-                                  QStringLiteral("ms"), QStringLiteral("1500"));
+    const QCommandLineOption wait(QStringLiteral("wait"),
+                                  QStringLiteral("Milliseconds to wait at least before looking for an idle scene."),
+                                  QStringLiteral("ms"), QStringLiteral("300"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Milliseconds after which the picture is taken even if the scene still moves."),
+                                     QStringLiteral("ms"), QStringLiteral("8000"));
+    const QCommandLineOption crop(QStringLiteral("crop"), QStringLiteral("Keep only this part of the window."),
+                                  QStringLiteral("x,y,w,h"));
+    const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Enlarge the picture N times, pixel for pixel."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
-    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"),
-                                      QStringLiteral("The location question already answered (refused): no prompt."));
-    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt});
+    const QCommandLineOption prompt(QStringLiteral("prompt"),
+                                    QStringLiteral("Leave the location question open (by default it is answered, refused)."));
+    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"), QStringLiteral("The default; kept for older calls."));
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
+                       crop, zoom, chat, prompt, noPrompt});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -63,7 +80,7 @@ int main(int argc, char *argv[])
     MemorySettingsStore store;
     if (!parser.isSet(firstStart))
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
-    if (parser.isSet(noPrompt))
+    if (!parser.isSet(prompt))
         store.setString(QStringLiteral("permission.location"), QStringLiteral("Denied"));
     // The services before the state, so that the state goes first.
     DesktopServices services(store, DesktopServices::Settings{});
@@ -122,23 +139,60 @@ int main(int argc, char *argv[])
     QObject *contentView = root->findChild<QObject *>(QStringLiteral("contentView"));
     QObject *rootState = contentView ? contentView->property("model").value<QObject *>() : nullptr;
     const int waitMs = parser.value(wait).toInt();
-    // Taps come after the first frame, as a farmer's would, so the transitions play.
-    QTimer::singleShot(300, &app, [&] {
-        if (rootState && parser.isSet(tab))
-            rootState->setProperty("tab", parser.value(tab).toInt());
-        if (rootState && parser.isSet(assistant))
-            rootState->setProperty("showAssistant", true);
-    });
+    const int timeoutMs = parser.value(timeout).toInt();
+    QRect area(0, 0, width, height);
+    if (parser.isSet(crop)) {
+        const QStringList parts = parser.value(crop).split(QLatin1Char(','));
+        area = parts.size() == 4 ? QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()) : QRect();
+        if (!area.isValid()) {
+            std::fprintf(stderr, "--crop wants x,y,w,h\n");
+            return 2;
+        }
+    }
+    const int factor = qBound(1, parser.value(zoom).toInt(), 16);
 
     int status = 0;
-    QTimer::singleShot(300 + waitMs, &app, [&] {
-        const QImage image = window.grabWindow();
+    const auto save = [&](const QImage &frame) {
+        QImage image = frame.copy(area);
+        if (factor > 1)
+            image = image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (image.isNull() || !image.save(parser.value(out))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(out)));
             status = 1;
         }
         app.quit();
+    };
+
+    // Taps come after the first frame, as a farmer's would, so the transitions play; a cold
+    // start may take seconds to draw it.
+    QElapsedTimer sinceTaps;
+    QImage previous;
+    int alike = 0;
+    QTimer poll;
+    poll.setInterval(120);
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        const QImage frame = window.grabWindow();
+        alike = (!previous.isNull() && frame == previous) ? alike + 1 : 0;
+        previous = frame;
+        const bool waited = sinceTaps.elapsed() >= waitMs;
+        if ((waited && alike >= 2) || sinceTaps.elapsed() >= timeoutMs) {
+            poll.stop();
+            if (alike < 2)
+                std::fprintf(stderr, "the scene still moves after %d ms; taking it as it is\n", timeoutMs);
+            save(frame);
+        }
     });
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (sinceTaps.isValid())
+            return;
+        if (rootState && parser.isSet(tab))
+            rootState->setProperty("tab", parser.value(tab).toInt());
+        if (rootState && parser.isSet(assistant))
+            rootState->setProperty("showAssistant", true);
+        sinceTaps.start();
+        poll.start();
+    }, Qt::QueuedConnection);
+
     app.exec();
     delete object;
     return status;
