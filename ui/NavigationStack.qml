@@ -201,7 +201,8 @@ Item {
 
         Row {
             id: leading
-            anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+            // The back chevron sits close to the edge; a text button keeps the usual 16.
+            anchors { left: parent.left; leftMargin: stack.depth > 1 ? 8 : 12; verticalCenter: parent.verticalCenter }
             spacing: 8
 
             Pressable {
@@ -251,7 +252,7 @@ Item {
         Loader {
             id: trailing
             objectName: "toolbarTrailing"
-            anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
             sourceComponent: navigation.pageValue(navigation.currentItem, "toolbarTrailing", null)
         }
     }
