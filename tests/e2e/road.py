@@ -105,6 +105,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--failure", action="store_true",
                         help="walk the road with the stand-in failing every diagnosis")
+    parser.add_argument("--standin-arg", action="append", default=[],
+                        help="one more option for the stand-in, e.g. --standin-arg=--delay=/api/diagnose=8000")
     args = parser.parse_args()
 
     for path in (args.app, args.standin, args.photo, args.nmea):
@@ -116,9 +118,9 @@ def main():
         if old.endswith((".png", ".log")):
             os.remove(os.path.join(args.out, old))
 
-    standin_args = []
+    standin_args = list(args.standin_arg)
     if args.failure:
-        standin_args = ["--answer", '/api/diagnose=500:{"success":false,"error":"El servicio de diagnóstico falló."}']
+        standin_args += ["--answer", '/api/diagnose=500:{"success":false,"error":"El servicio de diagnóstico falló."}']
     try:
         with Session(args.app, args.standin, args.out, args.photo, args.nmea, standin_args) as session:
             road = Road(session)
