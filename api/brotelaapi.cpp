@@ -1,7 +1,9 @@
 #include "brotelaapi.h"
 
 #include "responses.h"
+#include "singlesendbody.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,9 +12,11 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QUuid>
 
 #include <charconv>
+#include <memory>
 #include <cmath>
 #include <stdexcept>
 
@@ -28,6 +32,7 @@ constexpr int diagnoseTimeoutMs = 210'000;
 constexpr int assistantTimeoutMs = 150'000;
 // Translation and weather keep the network session's usual one minute.
 constexpr int defaultTimeoutMs = 60'000;
+constexpr qint64 maxAnswerBytes = 4 * 1024 * 1024;
 
 SettingsStore *s_settingsStore = nullptr;
 NetworkAccessManagerFactory s_networkAccessManagerFactory;
@@ -43,7 +48,9 @@ QString deviceID()
     if (!s_settingsStore)
         throw std::logic_error("BrotelaAPI::setSettingsStore was not called");
     const QString key = u"deviceID"_s;
-    if (const auto stored = s_settingsStore->string(key))
+    // An empty stored text would make every such installation send the same bare "ios-";
+    // it counts as no identifier at all.
+    if (const auto stored = s_settingsStore->string(key); stored && !stored->isEmpty())
         return *stored;
     const QString created = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     s_settingsStore->setString(key, created);
@@ -62,6 +69,13 @@ QUrl backendURL(const QString &path)
     QUrl url = baseURL();
     url.setPath(u'/' + path);
     return url;
+}
+
+// The service's own error text, unless it is empty or blank: the screens would show an empty
+// box where the default text belongs.
+QString errorTextOr(const std::optional<QString> &error, const QString &fallback)
+{
+    return error && !error->trimmed().isEmpty() ? *error : fallback;
 }
 
 // What came back from the server, once the transfer itself succeeded.
@@ -94,15 +108,51 @@ QCoro::Task<Answer> send(QNetworkRequest request, std::optional<QByteArray> post
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkAccessManager *manager = s_networkAccessManagerFactory ? s_networkAccessManagerFactory()
                                                                    : applicationNetworkAccessManager();
-    QPointer<QNetworkReply> reply = postBody ? manager->post(request, *postBody) : manager->get(request);
+    // Qt resends a request by itself when the connection drops before the answer (a proxy
+    // timing out mid-diagnosis would make the backend diagnose the photo twice). A body that
+    // cannot be rewound, handed over unbuffered, makes that resend fail instead; a GET gets an
+    // empty one for the same reason (and so goes out with "Content-Length: 0").
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *body = new SingleSendBody(postBody.value_or(QByteArray()));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    QPointer<QNetworkReply> reply = postBody ? manager->post(request, body)
+                                             : manager->sendCustomRequest(request, "GET", body);
+    body->setParent(reply);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [body, reply = reply.data()] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 307 || status == 308)
+            body->permitRewind();
+    });
     const auto release = qScopeGuard([reply] {
         if (reply)
             reply->deleteLater();
     });
+    // No answer of the backend or the weather service comes near this; a larger one is refused
+    // as it arrives, so a hostile or broken peer cannot fill the phone's memory.
+    const auto oversized = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [oversized, reply = reply.data()](qint64 received, qint64 total) {
+        if (received > maxAnswerBytes || total > maxAnswerBytes) {
+            *oversized = true;
+            reply->abort();
+        }
+    });
+    // Qt's transfer time-out restarts with every byte, so an answer trickling in a byte at a time
+    // would never end; the time-out also bounds the whole call. Read from the reply's request,
+    // which is the one the manager made.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(reply->request().transferTimeout());
 
     co_await reply.data();
+    if (reply && *oversized)
+        co_return Answer { std::nullopt, QByteArray() };
     if (!reply)
         throw TransferError(QNetworkReply::OperationCanceledError, QNetworkReply::tr("Operation canceled"));
+    // The refused resend stands for what caused it: the server closed the connection unanswered.
+    if (reply->error() == QNetworkReply::ContentReSendError
+        && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        throw TransferError(QNetworkReply::RemoteHostClosedError, QCoreApplication::translate("QHttp", "Connection closed"));
     if (isTransferFailure(*reply))
         throw TransferError(reply->error(), reply->errorString());
 
@@ -200,8 +250,8 @@ QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province)
     const auto envelope = DiagnoseResponse::decode(answer.body);
     if (answer.isSuccessStatus() && envelope && envelope->success && envelope->data)
         co_return *envelope->data;
-    throw APIError(envelope && envelope->error ? *envelope->error
-                                               : u"No se pudo completar el análisis. Inténtalo de nuevo."_s);
+    throw APIError(errorTextOr(envelope ? envelope->error : std::nullopt,
+                               u"No se pudo completar el análisis. Inténtalo de nuevo."_s));
 }
 
 QCoro::Task<AssistantReply> ask(QString question, QString province, QString language,
@@ -237,7 +287,7 @@ QCoro::Task<AssistantReply> ask(QString question, QString province, QString lang
     const auto envelope = AssistantResponse::decode(answer.body);
     if (answer.isSuccessStatus() && envelope && envelope->success && envelope->answer && !envelope->answer->isEmpty())
         co_return AssistantReply { *envelope->answer, envelope->suggestedQuestions.value_or(QStringList()) };
-    throw APIError(envelope && envelope->error ? *envelope->error : u"La asistente no está disponible ahora mismo."_s);
+    throw APIError(errorTextOr(envelope ? envelope->error : std::nullopt, u"La asistente no está disponible ahora mismo."_s));
 }
 
 QCoro::Task<QString> translate(QString text, QString lang)
@@ -257,7 +307,10 @@ QCoro::Task<QString> translate(QString text, QString lang)
     } catch (const TransferError &) {
         co_return text;
     }
-    // The status is not looked at: a translation in the body is used whatever it says.
+    // An error answer may well carry a "text" (an error message, say); only a successful
+    // status gives a translation.
+    if (!answer.isSuccessStatus())
+        co_return text;
     const auto response = TranslateResponse::decode(answer.body);
     if (response && response->text && !response->text->isEmpty())
         co_return *response->text;

@@ -2,7 +2,6 @@
 
 #include "jsonfields.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <limits>
@@ -13,11 +12,10 @@ namespace {
 
 std::optional<QJsonObject> objectOf(const QByteArray &body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const auto document = JsonFields::parse(body);
+    if (!document || !document->isObject())
         return std::nullopt;
-    return document.object();
+    return document->toObject();
 }
 
 } // namespace

@@ -1,6 +1,16 @@
 #include "jsonfields.h"
 
+#include "strictjson.h"
+
 namespace JsonFields {
+
+std::optional<QJsonValue> parse(QByteArrayView text)
+{
+    const auto document = StrictJson::parse(text);
+    if (!document)
+        return std::nullopt;
+    return StrictJson::toJsonValue(*document);
+}
 
 QJsonValue OptionalReader::present(const char *key)
 {

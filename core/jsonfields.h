@@ -17,6 +17,13 @@
 
 namespace JsonFields {
 
+// Reads one JSON text strictly by RFC 8259: exactly one value, valid UTF-8, no leniency about
+// numbers, escapes or control characters, nesting bounded without recursion. Gives none for
+// anything else. Qt's own reader is lenient and refuses underflowing numbers such as 1e-400,
+// so every text the app reads goes through this one; writing stays with QJsonDocument. A key
+// given twice keeps its last value.
+[[nodiscard]] std::optional<QJsonValue> parse(QByteArrayView text);
+
 // Reads optional fields of one object, remembering whether any of them was malformed.
 class OptionalReader
 {

@@ -1,5 +1,7 @@
 #include "storedlist.h"
 
+#include "strictjson.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -58,131 +60,6 @@ bool isEncodable(const ChatMessage &record)
 
 namespace {
 
-// The spans of a JSON object's text that matter to the photo path; found by a small scanner that
-// gives up (and leaves the record to the full reader) on anything it does not expect.
-struct PhotoSpan
-{
-    qsizetype valueBegin = -1; // the opening quote of the photo's string
-    qsizetype valueEnd = -1;   // one past its closing quote
-};
-
-class ObjectScanner
-{
-public:
-    explicit ObjectScanner(const QByteArray &json) : m_text(json.constData()), m_size(json.size()) { }
-
-    // The span of the top-level "imageData" string, if the object has exactly one and it holds
-    // no escapes; false when the text is not laid out as expected.
-    bool findPhoto(PhotoSpan *span)
-    {
-        skipSpace();
-        if (!take('{'))
-            return false;
-        skipSpace();
-        if (take('}'))
-            return atEnd();
-        for (;;) {
-            skipSpace();
-            const qsizetype keyBegin = m_pos;
-            bool escaped = false;
-            if (!skipString(&escaped) || escaped)
-                return false;
-            const QByteArrayView key(m_text + keyBegin + 1, m_pos - keyBegin - 2);
-            skipSpace();
-            if (!take(':'))
-                return false;
-            skipSpace();
-            if (key == "imageData" && peek() == '"') {
-                if (span->valueBegin >= 0)
-                    return false; // a repeated key: left to the full reader
-                span->valueBegin = m_pos;
-                if (!skipString(&escaped) || escaped)
-                    return false;
-                span->valueEnd = m_pos;
-            } else if (!skipValue()) {
-                return false;
-            }
-            skipSpace();
-            if (take('}'))
-                return atEnd();
-            if (!take(','))
-                return false;
-        }
-    }
-
-private:
-    char peek() const { return m_pos < m_size ? m_text[m_pos] : '\0'; }
-    bool take(char c)
-    {
-        if (peek() != c)
-            return false;
-        ++m_pos;
-        return true;
-    }
-    void skipSpace()
-    {
-        while (m_pos < m_size && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r'))
-            ++m_pos;
-    }
-    bool atEnd()
-    {
-        skipSpace();
-        return m_pos == m_size;
-    }
-    // Strings are found with memchr: a photo is hundreds of kilobytes of one string.
-    bool skipString(bool *escaped)
-    {
-        if (!take('"'))
-            return false;
-        const char *begin = m_text + m_pos;
-        const char *end = m_text + m_size;
-        const auto *quote = static_cast<const char *>(memchr(begin, '"', size_t(end - begin)));
-        if (!quote)
-            return false;
-        if (!memchr(begin, '\\', size_t(quote - begin))) {
-            m_pos = quote + 1 - m_text;
-            return true;
-        }
-        *escaped = true;
-        for (const char *p = begin; p < end; ++p) {
-            if (*p == '\\') {
-                ++p;
-            } else if (*p == '"') {
-                m_pos = p + 1 - m_text;
-                return true;
-            }
-        }
-        return false;
-    }
-    // Up to the "," or "}" that ends a member's value. It need not check the value: the text
-    // goes through the full JSON reader afterwards.
-    bool skipValue()
-    {
-        int depth = 0;
-        while (m_pos < m_size) {
-            const char c = m_text[m_pos];
-            if (c == '"') {
-                bool escaped = false;
-                if (!skipString(&escaped))
-                    return false;
-                continue;
-            }
-            if (depth == 0 && (c == ',' || c == '}'))
-                return true;
-            if (c == '{' || c == '[')
-                ++depth;
-            else if ((c == '}' || c == ']') && --depth < 0)
-                return false;
-            ++m_pos;
-        }
-        return false;
-    }
-
-    const char *m_text;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
-};
-
 // Standard Base64 with the same strictness as the record reader: a length that is a multiple
 // of four, only the standard alphabet, and at most two "=" at the very end.
 std::optional<QByteArray> decodeBase64(QByteArrayView text)
@@ -232,28 +109,28 @@ std::optional<QByteArray> decodeBase64(QByteArrayView text)
 template<>
 std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *malformed)
 {
-    PhotoSpan span;
-    if (!ObjectScanner(json).findPhoto(&span) || span.valueBegin < 0) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-        *malformed = error.error != QJsonParseError::NoError || !document.isObject();
-        return *malformed ? std::nullopt : DiagnosisRecord::fromJson(document.object());
-    }
-    // The record without its photo goes through the ordinary reader; the photo is put back after.
-    QByteArray withoutPhoto;
-    withoutPhoto.reserve(json.size() - (span.valueEnd - span.valueBegin) + 4);
-    withoutPhoto.append(json.constData(), span.valueBegin);
-    withoutPhoto.append("null");
-    withoutPhoto.append(json.constData() + span.valueEnd, json.size() - span.valueEnd);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(withoutPhoto, &error);
-    *malformed = error.error != QJsonParseError::NoError || !document.isObject();
+    const auto document = StrictJson::parse(json);
+    *malformed = !document || !document->is_object();
     if (*malformed)
         return std::nullopt;
-    auto record = DiagnosisRecord::fromJson(document.object());
-    if (!record)
+    // Everything but the photo goes through the ordinary reader; the photo, nearly all of the
+    // bytes, is decoded straight from the parser's text. The last "imageData" counts, as in
+    // the ordinary reader.
+    QJsonObject withoutPhoto;
+    std::optional<simdjson::dom::element> photo;
+    for (const auto field : simdjson::dom::object(*document)) {
+        if (field.key == "imageData")
+            photo = field.value;
+        else
+            withoutPhoto.insert(StrictJson::toQString(field.key), StrictJson::toJsonValue(field.value));
+    }
+    auto record = DiagnosisRecord::fromJson(withoutPhoto);
+    if (!record || !photo || photo->is_null())
+        return record;
+    if (!photo->is_string())
         return std::nullopt;
-    record->imageData = decodeBase64(QByteArrayView(json).sliced(span.valueBegin + 1, span.valueEnd - span.valueBegin - 2));
+    const std::string_view text(*photo);
+    record->imageData = decodeBase64(QByteArrayView(text.data(), qsizetype(text.size())));
     if (!record->imageData)
         return std::nullopt;
     return record;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jsonfields.h"
 #include "records.h"
 
 #include <QByteArrayList>
@@ -22,13 +23,12 @@
 template<typename Record>
 [[nodiscard]] std::optional<Record> readStoredRecord(const QByteArray &json, bool *malformed)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    *malformed = error.error != QJsonParseError::NoError || !document.isObject();
-    return *malformed ? std::nullopt : Record::fromJson(document.object());
+    const auto document = JsonFields::parse(json);
+    *malformed = !document || !document->isObject();
+    return *malformed ? std::nullopt : Record::fromJson(*document);
 }
 // Photos make up nearly all of a stored history; this one decodes them without going through
-// QJsonDocument and QString.
+// QJsonValue and QString.
 template<>
 [[nodiscard]] std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *malformed);
 
@@ -46,11 +46,10 @@ public:
         if (auto records = decodeParts(parts))
             return records;
         m_cache.clear();
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(parts.join(), &error);
-        if (error.error != QJsonParseError::NoError || !document.isArray())
+        const auto document = JsonFields::parse(parts.join());
+        if (!document)
             return std::nullopt;
-        return recordsFromJson<Record>(document.array());
+        return recordsFromJson<Record>(*document);
     }
 
     // The parts of the JSON array of records, or none when a record cannot be encoded.

@@ -1,9 +1,418 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Brotela
 
-// The assistant chat; for now its title only. diagnosis is the one the chat is about, or
-// nothing when opened from the bar.
-PlaceholderPage {
-    property var diagnosis: null
-    title: "Asistente"
+// The assistant chat: the conversation over a cream page, the suggested questions and the
+// input bar with dictation. diagnosis is the Diagnosis the chat is about, or nothing when
+// opened from the bar; "Cerrar" asks the presenter to close through closeRequested().
+Item {
+    id: screen
+    objectName: "assistantView"
+
+    property var diagnosis
+    // The phone's home-indicator strip: the input bar's white reaches under it, its controls
+    // stay above it.
+    property real bottomInset: 34
+    property bool reduceMotion: Accessibility.reduceMotion
+    property alias model: viewModel
+    readonly property int springDuration: Motion.springDuration(0.4, 0.85)
+
+    signal closeRequested()
+    signal appeared()
+    signal disappeared()
+
+    onAppeared: viewModel.appeared()
+    onDisappeared: viewModel.disappeared()
+
+    AssistantViewModel {
+        id: viewModel
+        state: AppState
+        services: Services
+        diagnosis: screen.diagnosis
+    }
+
+    NavigationStack {
+        id: navigation
+        anchors.fill: parent
+        background: Theme.cream
+
+        initialItem: Item {
+            property string title: "Asistente Brotela"
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                ListView {
+                    id: messageList
+                    objectName: "messageList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 14
+                    topMargin: 18
+                    bottomMargin: 18
+                    leftMargin: 18
+                    rightMargin: 18
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: viewModel.messages
+                    ScrollBar.vertical: ScrollBar { }
+
+                    readonly property real rowWidth: width - leftMargin - rightMargin
+
+                    header: Column {
+                        objectName: "welcome"
+                        width: messageList.rowWidth
+                        visible: viewModel.chatEmpty
+                        height: visible ? implicitHeight : 0
+                        spacing: 10
+                        topPadding: 18
+                        bottomPadding: 18
+
+                        FloatingLeaf {
+                            scale: 0.8
+                        }
+                        Text {
+                            width: parent.width
+                            text: "Hola, soy tu asistente agrícola"
+                            font: TextStyle.font("title2", Font.Bold, true)
+                            color: Theme.forest
+                            wrapMode: Text.WordWrap
+                        }
+                        Text {
+                            objectName: "welcomeText"
+                            width: parent.width
+                            text: viewModel.welcomeText
+                            font: TextStyle.font("body")
+                            color: Theme.secondaryText
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+
+                    delegate: MessageRow {
+                        width: messageList.rowWidth
+                    }
+
+                    footer: Item {
+                        objectName: "typingIndicator"
+                        width: messageList.rowWidth
+                        visible: viewModel.sending
+                        height: visible ? typing.implicitHeight + messageList.spacing : 0
+
+                        Row {
+                            id: typing
+                            y: messageList.spacing
+                            spacing: 8
+                            BusyIndicator {
+                                anchors.verticalCenter: parent.verticalCenter
+                                running: viewModel.sending
+                                implicitWidth: 20
+                                implicitHeight: 20
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Escribiendo…"
+                                font: TextStyle.font("body")
+                                color: Theme.secondaryText
+                            }
+                        }
+                    }
+
+                    add: Transition {
+                        enabled: !screen.reduceMotion
+                        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250 }
+                        NumberAnimation { property: "y"; from: messageList.contentY + messageList.height; duration: screen.springDuration; easing.type: Easing.OutCubic }
+                    }
+                    remove: Transition {
+                        enabled: !screen.reduceMotion
+                        NumberAnimation { property: "opacity"; to: 0; duration: 250 }
+                        NumberAnimation { property: "y"; to: messageList.contentY + messageList.height; duration: 250 }
+                    }
+                    displaced: Transition {
+                        enabled: !screen.reduceMotion
+                        NumberAnimation { properties: "x,y"; duration: screen.springDuration; easing.type: Easing.OutCubic }
+                    }
+
+                    // The list follows the conversation: the last message's row meets the bottom
+                    // edge whenever a message comes or goes.
+                    function showLast() {
+                        if (count === 0)
+                            return
+                        const from = contentY
+                        positionViewAtIndex(count - 1, ListView.End)
+                        if (screen.reduceMotion)
+                            return
+                        follow.to = contentY
+                        contentY = from
+                        follow.restart()
+                    }
+                    NumberAnimation { id: follow; target: messageList; property: "contentY"; duration: 300; easing.type: Easing.InOutQuad }
+                    onCountChanged: Qt.callLater(showLast)
+                    Component.onCompleted: Qt.callLater(() => positionViewAtEnd())
+                }
+
+                // The suggested questions, always shown.
+                ListView {
+                    id: suggestionStrip
+                    objectName: "suggestions"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    Layout.preferredHeight: Math.ceil(chipMetrics.height) + 18
+                    orientation: ListView.Horizontal
+                    spacing: 8
+                    leftMargin: 16
+                    rightMargin: 16
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: viewModel.suggestions
+
+                    FontMetrics { id: chipMetrics; font: TextStyle.font("subheadline") }
+
+                    delegate: AbstractButton {
+                        id: chip
+                        required property string modelData
+                        objectName: "suggestion_" + modelData
+                        text: modelData
+                        leftPadding: 14
+                        rightPadding: 14
+                        topPadding: 9
+                        bottomPadding: 9
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData
+                        onClicked: viewModel.tapSuggestion(modelData)
+
+                        contentItem: Text {
+                            text: chip.text
+                            font: TextStyle.font("subheadline")
+                            color: Theme.tint
+                            opacity: chip.down ? 0.5 : 1
+                        }
+                        background: Rectangle {
+                            radius: height / 2
+                            color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.35)
+                        }
+                    }
+                }
+
+                // The input bar, white down to the window's edge.
+                Rectangle {
+                    objectName: "inputBar"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: inputRow.implicitHeight + 28 + screen.bottomInset
+                    color: "white"
+
+                    RowLayout {
+                        id: inputRow
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
+                        spacing: 10
+
+                        RoundButton {
+                            objectName: "microphone"
+                            symbol: viewModel.listening ? "stop.circle.fill" : "mic.fill"
+                            symbolSize: TextStyle.size("title3")
+                            fill: viewModel.listening ? Theme.red : Theme.forest
+                            symbolColor: "white"
+                            Accessible.name: viewModel.listening ? "Detener dictado" : "Dictar pregunta"
+                            onClicked: viewModel.toggleListening()
+                        }
+
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignVCenter
+                            Layout.preferredHeight: Math.min(field.implicitHeight, field.topPadding + field.bottomPadding + 4 * fieldMetrics.lineSpacing)
+                            radius: 5
+                            color: "white"
+                            border.color: Qt.rgba(0, 0, 0, 0.2)
+                            border.width: 1
+
+                            FontMetrics { id: fieldMetrics; font: field.font }
+
+                            ScrollView {
+                                anchors.fill: parent
+                                clip: true
+                                TextArea {
+                                    id: field
+                                    objectName: "questionField"
+                                    onTextChanged: if (text !== viewModel.input) viewModel.input = text
+                                    // Both ways without a binding, which typing into the field would break.
+                                    Connections {
+                                        target: viewModel
+                                        function onInputChanged() {
+                                            if (field.text !== viewModel.input)
+                                                field.text = viewModel.input
+                                        }
+                                    }
+                                    placeholderText: viewModel.listening ? "Escuchando…" : "Pregunta sobre tu cultivo"
+                                    placeholderTextColor: Qt.rgba(0.235, 0.235, 0.263, 0.3)
+                                    font: TextStyle.font("body")
+                                    color: "black"
+                                    wrapMode: TextEdit.Wrap
+                                    leftPadding: 7
+                                    rightPadding: 7
+                                    topPadding: 6
+                                    bottomPadding: 6
+                                    background: null
+                                    Accessible.role: Accessible.EditableText
+                                    Accessible.name: "Pregunta"
+                                }
+                            }
+                        }
+
+                        RoundButton {
+                            objectName: "send"
+                            symbol: "arrow.up"
+                            symbolSize: TextStyle.size("headline")
+                            symbolWeight: TextStyle.weight("headline")
+                            fill: Theme.gold
+                            symbolColor: Theme.deepForest
+                            enabled: viewModel.canSend
+                            Accessible.name: "Enviar"
+                            onClicked: viewModel.send()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The toolbar: "Cerrar" where a sheet is cancelled, the trash where destructive actions go.
+    AbstractButton {
+        objectName: "close"
+        anchors { left: parent.left; leftMargin: 16; top: parent.top }
+        height: 44
+        width: closeText.implicitWidth
+        z: 2
+        Accessible.role: Accessible.Button
+        Accessible.name: "Cerrar"
+        onClicked: screen.closeRequested()
+        contentItem: Text {
+            id: closeText
+            text: "Cerrar"
+            font: TextStyle.font("body")
+            color: Theme.tint
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: null
+    }
+
+    AbstractButton {
+        objectName: "clearChat"
+        anchors { right: parent.right; rightMargin: 16; top: parent.top }
+        width: 44
+        height: 44
+        z: 2
+        Accessible.role: Accessible.Button
+        Accessible.name: "Borrar conversación"
+        onClicked: viewModel.clearChat()
+        contentItem: Icon {
+            name: "trash"
+            size: TextStyle.size("body")
+            color: Theme.tint
+            horizontalAlignment: Text.AlignRight
+        }
+        background: null
+    }
+
+    // A round icon button of the input bar: the symbol with 12 points around it on a disc.
+    component RoundButton: AbstractButton {
+        id: round
+        property string symbol
+        property real symbolSize: TextStyle.size("body")
+        property int symbolWeight: Font.Normal
+        property color fill
+        property color symbolColor
+        padding: 12
+        Layout.alignment: Qt.AlignVCenter
+        Accessible.role: Accessible.Button
+        implicitWidth: Math.max(glyph.implicitWidth, glyph.implicitHeight) + 2 * padding
+        implicitHeight: implicitWidth
+        opacity: enabled ? 1 : 0.4
+        contentItem: Icon {
+            id: glyph
+            name: round.symbol
+            size: round.symbolSize
+            weight: round.symbolWeight
+            color: round.symbolColor
+        }
+        background: Rectangle {
+            radius: width / 2
+            color: round.fill
+            opacity: round.down ? 0.8 : 1
+        }
+    }
+
+    // One message: the farmer's on the trailing side in forest, the assistant's on the leading
+    // side in white with its copy, read and pause buttons.
+    component MessageRow: Item {
+        id: row
+        required property string messageId
+        required property string content
+        required property bool isUser
+        objectName: "message_" + messageId
+        implicitHeight: bubble.height
+
+        Shadow {
+            x: bubble.x
+            y: bubble.y
+            width: bubble.width
+            height: bubble.height
+            color: Qt.rgba(0, 0, 0, 0.07)
+            radius: 8
+            verticalOffset: 4
+            cornerRadius: 20
+        }
+
+        Rectangle {
+            id: bubble
+            objectName: "bubble"
+            readonly property real maxWidth: row.width - 16
+            x: row.isUser ? row.width - width : 0
+            width: Math.min(maxWidth, Math.max(messageText.implicitWidth, actions.visible ? actions.implicitWidth : 0) + 28)
+            height: bubbleColumn.implicitHeight + 28
+            radius: 20
+            color: row.isUser ? Theme.forest : "white"
+
+            Column {
+                id: bubbleColumn
+                x: 14
+                y: 14
+                width: bubble.width - 28
+                spacing: 8
+
+                Text {
+                    id: messageText
+                    objectName: "messageText"
+                    width: parent.width
+                    text: row.content
+                    textFormat: Text.PlainText
+                    font: TextStyle.font("body")
+                    color: row.isUser ? "white" : "black"
+                    wrapMode: Text.Wrap
+                }
+
+                Row {
+                    id: actions
+                    visible: !row.isUser
+                    spacing: 16
+                    BubbleAction { objectName: "copy"; symbol: "doc.on.doc"; Accessible.name: "Copiar"; onClicked: viewModel.copy(row.content) }
+                    BubbleAction { objectName: "speak"; symbol: "speaker.wave.2.fill"; Accessible.name: "Leer en voz alta"; onClicked: viewModel.speak(row.content) }
+                    BubbleAction { objectName: "pause"; symbol: "pause.fill"; Accessible.name: "Pausar lectura"; onClicked: viewModel.pause() }
+                }
+            }
+        }
+    }
+
+    component BubbleAction: AbstractButton {
+        id: action
+        property string symbol
+        Accessible.role: Accessible.Button
+        contentItem: Icon {
+            name: action.symbol
+            size: TextStyle.size("caption")
+            color: Theme.tint
+            opacity: action.down ? 0.5 : 1
+        }
+        background: null
+    }
 }

@@ -330,7 +330,7 @@ Item {
         open: rootState.showAssistant
         background: Theme.cream
         onDismissed: rootState.showAssistant = false
-        contentComponent: Component { AssistantView { diagnosis: null } }
+        contentComponent: Component { AssistantView { diagnosis: null; onCloseRequested: rootState.showAssistant = false } }
     }
 
     Sheet {

@@ -1,7 +1,9 @@
 #include "rawhttpserver.h"
 
 #include <QSslServer>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 std::optional<QByteArray> RawHttpServer::Request::header(QByteArrayView name) const
 {
@@ -25,7 +27,12 @@ RawHttpServer::RawHttpServer(std::optional<QSslConfiguration> tls)
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &RawHttpServer::accept);
 }
 
-RawHttpServer::~RawHttpServer() = default;
+RawHttpServer::~RawHttpServer()
+{
+    // Sockets still open (a trickle cut short) close with the server, after this object's members.
+    for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>())
+        disconnect(socket, nullptr, this, nullptr);
+}
 
 bool RawHttpServer::listen()
 {
@@ -85,17 +92,39 @@ void RawHttpServer::process(QTcpSocket *socket)
     m_requests.append(request);
     emit requestReceived();
 
-    if (m_reply.dropConnection) {
-        socket->disconnectFromHost();
+    answer(socket, m_queued.isEmpty() ? m_reply : m_queued.takeFirst());
+}
+
+void RawHttpServer::answer(QTcpSocket *socket, const Reply &reply)
+{
+    QPointer<QTcpSocket> guarded(socket);
+    if (reply.dropConnection) {
+        QTimer::singleShot(reply.dropDelayMs, this, [guarded] {
+            if (guarded)
+                guarded->disconnectFromHost();
+        });
         return;
     }
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(m_reply.status) + " Test\r\n";
-    response += "Content-Type: " + m_reply.contentType + "\r\n";
-    response += "Content-Length: " + QByteArray::number(m_reply.body.size()) + "\r\n";
-    if (!m_reply.location.isEmpty())
-        response += "Location: " + m_reply.location + "\r\n";
-    response += "Connection: close\r\n\r\n";
-    response += m_reply.body;
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Test\r\n";
+    response += "Content-Type: " + reply.contentType + "\r\n";
+    response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.location.isEmpty())
+        response += "Location: " + reply.location + "\r\n";
+    response += reply.keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    response += reply.body;
+    if (reply.trickleIntervalMs > 0) {
+        auto *timer = new QTimer(socket);
+        timer->setInterval(reply.trickleIntervalMs);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, response, sent = qsizetype(0)]() mutable {
+            if (sent < response.size())
+                socket->write(response.constData() + sent++, 1);
+            else
+                timer->stop();
+        });
+        timer->start();
+        return;
+    }
     socket->write(response);
-    socket->disconnectFromHost();
+    if (!reply.keepAlive)
+        socket->disconnectFromHost();
 }

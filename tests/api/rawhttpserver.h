@@ -38,6 +38,9 @@ public:
         QByteArray contentType = "application/json";
         QByteArray location;
         bool dropConnection = false; // read the request, then close without answering
+        int dropDelayMs = 0;         // how long the dropped request waits before the close
+        bool keepAlive = false;      // answer and keep the connection open for the next request
+        int trickleIntervalMs = 0;   // send the answer one byte at a time, this far apart
     };
 
     explicit RawHttpServer(std::optional<QSslConfiguration> tls = std::nullopt);
@@ -46,6 +49,8 @@ public:
     [[nodiscard]] bool listen();
     [[nodiscard]] QUrl origin() const;
     void setReply(Reply reply) { m_reply = std::move(reply); }
+    // The first requests get these replies in turn; later ones get the reply set with setReply.
+    void setReplies(QList<Reply> replies) { m_queued = std::move(replies); }
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
 
 signals:
@@ -57,7 +62,10 @@ private:
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
+    void answer(QTcpSocket *socket, const Reply &reply);
+
     Reply m_reply;
+    QList<Reply> m_queued;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_pending;
 };

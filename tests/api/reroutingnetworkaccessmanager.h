@@ -13,6 +13,8 @@ public:
     explicit ReroutingNetworkAccessManager(QUrl target) : m_target(std::move(target)) { }
 
     void setTarget(QUrl target) { m_target = std::move(target); }
+    // Replaces the client's time-out on every request, so that time-outs can be seen in seconds.
+    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
     [[nodiscard]] const QList<QNetworkRequest> &built() const { return m_built; }
 
 protected:
@@ -25,10 +27,13 @@ protected:
         url.setPort(m_target.port());
         QNetworkRequest rerouted(request);
         rerouted.setUrl(url);
+        if (m_transferTimeoutMs > 0)
+            rerouted.setTransferTimeout(m_transferTimeoutMs);
         return QNetworkAccessManager::createRequest(op, rerouted, outgoingData);
     }
 
 private:
     QUrl m_target;
+    int m_transferTimeoutMs = 0;
     QList<QNetworkRequest> m_built;
 };

@@ -192,7 +192,12 @@ private slots:
         QTest::newRow("200 success, no data") << 200 << QByteArray(R"({"success":true})") << analysisFailed;
         QTest::newRow("200 success, null data, error")
                 << 200 << QByteArray(R"({"success":true,"data":null,"error":"Sin resultado"})") << u"Sin resultado"_s;
-        QTest::newRow("200 failure, empty error") << 200 << QByteArray(R"({"success":false,"error":""})") << QString(u""_s);
+        // An empty or blank text would leave the farmer an empty error box.
+        QTest::newRow("200 failure, empty error") << 200 << QByteArray(R"({"success":false,"error":""})") << analysisFailed;
+        QTest::newRow("200 failure, blank error") << 200 << QByteArray(R"({"success":false,"error":" \n\t"})") << analysisFailed;
+        QTest::newRow("500 empty error") << 500 << QByteArray(R"({"success":false,"error":""})") << analysisFailed;
+        QTest::newRow("200 failure, error kept as sent")
+                << 200 << QByteArray(R"({"success":false,"error":" Sin hoja "})") << u" Sin hoja "_s;
         QTest::newRow("200 failure with data, no error") << 200 << R"({"success":false,"data":)" + data + "}" << analysisFailed;
         QTest::newRow("200 data not a diagnosis")
                 << 200 << QByteArray(R"({"success":true,"error":"x","data":{"confidence":"alta"}})") << analysisFailed;
@@ -309,6 +314,8 @@ private slots:
         QTest::newRow("503 with error") << 503 << QByteArray(R"({"success":false,"error":"En mantenimiento"})")
                                         << QString() << QStringList() << u"En mantenimiento"_s;
         QTest::newRow("503 html") << 503 << htmlPage << QString() << QStringList() << assistantUnavailable;
+        QTest::newRow("503 blank error") << 503 << QByteArray(R"({"success":false,"error":"  "})")
+                                         << QString() << QStringList() << assistantUnavailable;
     }
 
     void askAnswer()
@@ -347,7 +354,10 @@ private slots:
         QTest::newRow("spanish asks nothing") << text << u"es"_s << 200 << QByteArray(R"({"text":"x"})") << false << text << false;
         QTest::newRow("empty text asks nothing") << QString() << u"fr"_s << 200 << QByteArray(R"({"text":"x"})") << false << QString() << false;
         QTest::newRow("translated") << text << u"fr"_s << 200 << QByteArray(R"({"text":"Tache noire"})") << false << u"Tache noire"_s << true;
-        QTest::newRow("500 with a text") << text << u"en"_s << 500 << QByteArray(R"({"text":"Black spot"})") << false << u"Black spot"_s << true;
+        // An error answer's "text" is no translation.
+        QTest::newRow("500 with a text") << text << u"en"_s << 500 << QByteArray(R"({"text":"Black spot"})") << false << text << true;
+        QTest::newRow("404 with a text") << text << u"en"_s << 404 << QByteArray(R"({"text":"Not found"})") << false << text << true;
+        QTest::newRow("299 translated") << text << u"en"_s << 299 << QByteArray(R"({"text":"Black spot"})") << false << u"Black spot"_s << true;
         QTest::newRow("empty translation") << text << u"fr"_s << 200 << QByteArray(R"({"text":""})") << false << text << true;
         QTest::newRow("no text key") << text << u"fr"_s << 200 << QByteArray(R"({"translated":"x"})") << false << text << true;
         QTest::newRow("html page") << text << u"fr"_s << 502 << htmlPage << false << text << true;
@@ -505,6 +515,23 @@ private slots:
 
         QCOMPARE(jsonOf(m_fixture->server.requests().first()).value(u"client_id"_s).toString(), u"ios-0a1b2c3d-lower-and-odd"_s);
         QCOMPARE(m_fixture->store.writeCount(u"deviceID"_s), 1); // only the test's own write
+    }
+
+    // Every installation with an empty stored identifier would otherwise send the same "ios-".
+    void emptyStoredDeviceIDIsReplaced()
+    {
+        m_fixture->store.setString(u"deviceID"_s, QString());
+        m_fixture->server.setReply({ 200, R"({"success":true,"answer":"Sí."})" });
+
+        QVERIFY(run(BrotelaAPI::ask(u"¿Y ahora?"_s, u"Litoral"_s, u"es"_s, std::nullopt, {})).value);
+        QVERIFY(run(BrotelaAPI::ask(u"¿Y luego?"_s, u"Litoral"_s, u"es"_s, std::nullopt, {})).value);
+
+        const auto deviceID = m_fixture->store.string(u"deviceID"_s);
+        QVERIFY(deviceID);
+        QVERIFY(uuidText.match(*deviceID).hasMatch());
+        QCOMPARE(m_fixture->store.writeCount(u"deviceID"_s), 2); // the test's empty one, then the new one
+        for (const auto &request : m_fixture->server.requests())
+            QCOMPARE(jsonOf(request).value(u"client_id"_s).toString(), u"ios-"_s + *deviceID);
     }
 
     void requestTimeouts_data()

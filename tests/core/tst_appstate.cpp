@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "jsonfields.h"
 #include "memorysettingsstore.h"
 #include "sqlitesettingsstore.h"
 #include "storedlist.h"
@@ -446,10 +447,9 @@ private Q_SLOTS:
     void storedRecordReaderMatchesTheRecordReader()
     {
         QFETCH(QByteArray, json);
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-        const bool expectMalformed = error.error != QJsonParseError::NoError || !document.isObject();
-        const auto expected = expectMalformed ? std::nullopt : DiagnosisRecord::fromJson(document.object());
+        const auto document = JsonFields::parse(json);
+        const bool expectMalformed = !document || !document->isObject();
+        const auto expected = expectMalformed ? std::nullopt : DiagnosisRecord::fromJson(*document);
 
         bool malformed = false;
         const auto record = readStoredRecord<DiagnosisRecord>(json, &malformed);

@@ -4,6 +4,7 @@
 #include "brotelaapi.h"
 #include "forecast.h"
 #include "memorysettingsstore.h"
+#include "standinnetworkaccessmanager.h"
 #include "standinserver.h"
 
 #include <QCoroTask>
@@ -17,28 +18,6 @@
 #include <memory>
 
 namespace {
-
-// Sends whatever the client builds to the stand-in, whatever origin was compiled in.
-class StandinNetworkAccessManager : public QNetworkAccessManager
-{
-public:
-    explicit StandinNetworkAccessManager(quint16 port) : m_port(port) { setProxy(QNetworkProxy::NoProxy); }
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override
-    {
-        QUrl url = request.url();
-        url.setScheme(QStringLiteral("http"));
-        url.setHost(QStringLiteral("127.0.0.1"));
-        url.setPort(m_port);
-        QNetworkRequest rerouted(request);
-        rerouted.setUrl(url);
-        return QNetworkAccessManager::createRequest(op, rerouted, outgoingData);
-    }
-
-private:
-    quint16 m_port;
-};
 
 // One stand-in with its own misbehaviour, and the client wired to it for one test case.
 struct Wiring

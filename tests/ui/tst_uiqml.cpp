@@ -1,13 +1,19 @@
-// Qt Quick tests of the app shell's views (qml/tst_*.qml), over one AppState on an in-memory
-// store whose location requests are counted by the Fixture singleton.
+// Qt Quick tests of the app's views (qml/tst_*.qml), over one AppState on an in-memory store
+// whose location requests are counted by the Fixture singleton, with the backend client talking
+// to the stand-in in process.
 
 #include "appstate.h"
+#include "brotelaapi.h"
 #include "appstateforeign.h"
 #include "countingpermissions.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "standinnetworkaccessmanager.h"
+#include "standinserver.h"
 #include "testservices.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -60,6 +66,9 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *)
     {
+        m_network = std::make_unique<StandinNetworkAccessManager>(m_standin.listen(0));
+        BrotelaAPI::setSettingsStore(&m_store);
+        BrotelaAPI::setNetworkAccessManagerFactory([this] { return m_network.get(); });
         m_state = std::make_unique<AppState>(&m_store);
         m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
         AppStateForeign::setInstance(m_state.get());
@@ -74,6 +83,8 @@ private:
     DesktopPermissions m_desktopPermissions{m_store};
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
     TestServices m_services;
+    StandinServer m_standin;
+    std::unique_ptr<StandinNetworkAccessManager> m_network;
     std::unique_ptr<AppState> m_state;
 };
 

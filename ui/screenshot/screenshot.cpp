@@ -6,6 +6,7 @@
 //   brotela_screenshot --out first.png --first-start         with the language chooser
 //   brotela_screenshot --out mi.png --tab 2 --reduce-motion  after a tap on "Mi finca"
 //   brotela_screenshot --out ask.png                         the location prompt (stored "es")
+//   brotela_screenshot --out chat.png --assistant --chat --no-prompt   a chat under way
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 
@@ -49,7 +50,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption reduceMotion(QStringLiteral("reduce-motion"), QStringLiteral("Ask for reduced motion."));
     const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let animations run."),
                                   QStringLiteral("ms"), QStringLiteral("1500"));
-    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait});
+    const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
+    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"),
+                                      QStringLiteral("The location question already answered (refused): no prompt."));
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -59,10 +63,27 @@ int main(int argc, char *argv[])
     MemorySettingsStore store;
     if (!parser.isSet(firstStart))
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
+    if (parser.isSet(noPrompt))
+        store.setString(QStringLiteral("permission.location"), QStringLiteral("Denied"));
     // The services before the state, so that the state goes first.
     DesktopServices services(store, DesktopServices::Settings{});
     services.publish();
     AppState state(&store);
+    if (parser.isSet(chat)) {
+        const auto said = [](const QString &role, const QString &content) {
+            ChatMessage message;
+            message.role = role;
+            message.content = content;
+            return message;
+        };
+        state.setChat({
+            said(QStringLiteral("user"), QStringLiteral("¿Cómo preparo la dosis para 15 L?")),
+            said(QStringLiteral("assistant"),
+                 QStringLiteral("Para una mochila de 15 L, mezcla 45 g de oxicloruro de cobre con agua limpia. "
+                                "Agita bien y aplica por la mañana, sin lluvia prevista.")),
+            said(QStringLiteral("user"), QStringLiteral("¿Y si llueve mañana?")),
+        });
+    }
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
     state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);

@@ -1,0 +1,445 @@
+// The assistant chat's logic against a recording loopback server, with speech over the fakes.
+
+#include "assistantviewmodel.h"
+#include "chatlistmodel.h"
+#include "screenfixture.h"
+#include "speechservice.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A chat screen on the fixture's state and services.
+std::unique_ptr<AssistantViewModel> makeScreen(ScreenFixture &fixture)
+{
+    auto screen = std::make_unique<AssistantViewModel>();
+    screen->setState(fixture.state.get());
+    screen->setServices(fixture.services.services());
+    return screen;
+}
+
+// Types the question, sends it and waits until its answer (or the failure text) has joined the chat.
+bool ask(ScreenFixture &fixture, AssistantViewModel &screen, const QString &question)
+{
+    const qsizetype before = fixture.state->chat().size();
+    screen.setInput(question);
+    screen.send();
+    return QTest::qWaitFor([&] { return fixture.state->chat().size() == before + 2 && !screen.sending(); }, 10000);
+}
+
+QStringList spoken(const ScreenFixture &fixture)
+{
+    return fixture.services.speechLog.filter(QRegularExpression(QStringLiteral("^speak ")));
+}
+
+QJsonArray historyOf(const QList<ChatMessage> &chat)
+{
+    QJsonArray history;
+    for (const ChatMessage &message : chat)
+        history.append(QJsonObject{{QStringLiteral("role"), message.role}, {QStringLiteral("content"), message.content}});
+    return history;
+}
+
+} // namespace
+
+class TestAssistantViewModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void historyIsTheChatBeforeTheQuestion();
+    void blankQuestionIsNotSent_data();
+    void blankQuestionIsNotSent();
+    void sendWhileWaitingIsIgnored();
+    void suggestionsChangeOnlyWithNonEmptyLists();
+    void answerIsReadOnlyWithVoiceReadingOn_data();
+    void answerIsReadOnlyWithVoiceReadingOn();
+    void failuresBecomeTheFixedAnswer_data();
+    void failuresBecomeTheFixedAnswer();
+    void dictationFillsTheFieldAndNeverSends();
+    void answerAfterTheScreenHasGoneJoinsTheChat();
+    void disappearingStopsDictationAndSpeech();
+    void clearingLeavesTheChips();
+    void bubbleButtons();
+    void diagnosisGoesWithEveryQuestion();
+    void chatRowsFollowTheStoredChat();
+};
+
+void TestAssistantViewModel::historyIsTheChatBeforeTheQuestion()
+{
+    ScreenFixture fixture;
+    QVERIFY(fixture.client.listening);
+    fixture.state->setProvince(QStringLiteral("Litoral"));
+    fixture.state->setLanguage(QStringLiteral("fr"));
+    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Riega poco."), {})});
+    auto screen = makeScreen(fixture);
+
+    QVERIFY(ask(fixture, *screen, QStringLiteral("  ¿Cuánto riego?\n")));
+    const QJsonObject first = fixture.requestBody(0);
+    QCOMPARE(first.value(QStringLiteral("question")).toString(), QStringLiteral("¿Cuánto riego?"));
+    QCOMPARE(first.value(QStringLiteral("province")).toString(), QStringLiteral("Litoral"));
+    QCOMPARE(first.value(QStringLiteral("language")).toString(), QStringLiteral("fr"));
+    QCOMPARE(first.value(QStringLiteral("history")).toArray(), QJsonArray());
+    QVERIFY(!first.contains(QStringLiteral("diagnosis")));
+
+    const QList<ChatMessage> afterFirst = fixture.state->chat();
+    QCOMPARE(afterFirst.size(), 2);
+    QCOMPARE(afterFirst.at(0).role, QStringLiteral("user"));
+    QCOMPARE(afterFirst.at(0).content, QStringLiteral("¿Cuánto riego?"));
+    QCOMPARE(afterFirst.at(1).role, QStringLiteral("assistant"));
+    QCOMPARE(afterFirst.at(1).content, QStringLiteral("Riega poco."));
+    QCOMPARE(screen->input(), QString());
+
+    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Y mañana?")));
+    const QJsonObject second = fixture.requestBody(1);
+    QCOMPARE(second.value(QStringLiteral("question")).toString(), QStringLiteral("¿Y mañana?"));
+    QCOMPARE(second.value(QStringLiteral("history")).toArray(), historyOf(afterFirst));
+    // The stored chat survives a restart of the app.
+    AppState restarted(&fixture.store);
+    QCOMPARE(restarted.chat(), fixture.state->chat());
+}
+
+void TestAssistantViewModel::blankQuestionIsNotSent_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("spaces") << QStringLiteral("    ");
+    QTest::newRow("line breaks and tabs") << QStringLiteral("\n \t\r\n ");
+    QTest::newRow("no-break space") << QStringLiteral("\u00a0 \u00a0");
+}
+
+void TestAssistantViewModel::blankQuestionIsNotSent()
+{
+    QFETCH(QString, input);
+    ScreenFixture fixture;
+    auto screen = makeScreen(fixture);
+    screen->setInput(input);
+    QVERIFY(!screen->canSend());
+    screen->send();
+    QCOMPARE(screen->input(), input);
+    QVERIFY(!screen->sending());
+    QVERIFY(fixture.state->chat().isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(fixture.client.server.requests().isEmpty());
+}
+
+void TestAssistantViewModel::sendWhileWaitingIsIgnored()
+{
+    ScreenFixture fixture;
+    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Sí."), {})});
+    auto screen = makeScreen(fixture);
+    screen->setInput(QStringLiteral("primera"));
+    screen->send();
+    QVERIFY(screen->sending());
+    QVERIFY(!screen->canSend());
+
+    screen->setInput(QStringLiteral("segunda"));
+    QVERIFY(!screen->canSend());
+    screen->send();
+    QCOMPARE(screen->input(), QStringLiteral("segunda"));
+    // A chip while waiting only fills the field.
+    const QString chip = screen->suggestions().first();
+    screen->tapSuggestion(chip);
+    QCOMPARE(screen->input(), chip);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->sending(), 10000);
+    QCOMPARE(fixture.client.server.requests().size(), 1);
+    QCOMPARE(fixture.state->chat().size(), 2);
+    QCOMPARE(screen->input(), chip);
+    QVERIFY(screen->canSend());
+}
+
+void TestAssistantViewModel::suggestionsChangeOnlyWithNonEmptyLists()
+{
+    ScreenFixture fixture;
+    auto screen = makeScreen(fixture);
+    QCOMPARE(screen->suggestions(), AssistantViewModel::defaultSuggestions());
+    QCOMPARE(screen->suggestions().size(), 3);
+
+    struct Step
+    {
+        QStringList answered;
+        QStringList shown;
+    };
+    const QStringList first{QStringLiteral("¿Cuándo fumigo?"), QStringLiteral("¿Qué producto uso?")};
+    const QStringList second{QStringLiteral("¿Cada cuánto riego?")};
+    const QList<Step> steps{
+        {{}, AssistantViewModel::defaultSuggestions()},
+        {first, first},
+        {{}, first},
+        {second, second},
+    };
+    for (const Step &step : steps) {
+        fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Respuesta"), step.answered)});
+        QVERIFY(ask(fixture, *screen, QStringLiteral("pregunta")));
+        QCOMPARE(screen->suggestions(), step.shown);
+    }
+
+    // A chip sends its question at once.
+    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Cada dos días."), {})});
+    screen->tapSuggestion(second.first());
+    QVERIFY(screen->sending());
+    QCOMPARE(screen->input(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->sending(), 10000);
+    QCOMPARE(fixture.requestBody(fixture.client.server.requests().size() - 1).value(QStringLiteral("question")).toString(),
+             second.first());
+
+    // A screen opened again starts from the defaults.
+    QCOMPARE(makeScreen(fixture)->suggestions(), AssistantViewModel::defaultSuggestions());
+}
+
+void TestAssistantViewModel::answerIsReadOnlyWithVoiceReadingOn_data()
+{
+    QTest::addColumn<bool>("voiceEnabled");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestAssistantViewModel::answerIsReadOnlyWithVoiceReadingOn()
+{
+    QFETCH(bool, voiceEnabled);
+    ScreenFixture fixture;
+    fixture.services.voices.insert(QStringLiteral("pt-PT"), SpeechVoice{QLocale(QStringLiteral("pt_PT")), {}});
+    fixture.state->setVoiceEnabled(voiceEnabled);
+    fixture.state->setVoiceRate(0.6);
+    fixture.state->setLanguage(QStringLiteral("pt"));
+    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Use calda bordalesa."), {})});
+    auto screen = makeScreen(fixture);
+    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Qué uso?")));
+
+    if (!voiceEnabled) {
+        QVERIFY(spoken(fixture).isEmpty());
+        return;
+    }
+    QCOMPARE(spoken(fixture), QStringList{QStringLiteral("speak Use calda bordalesa.")});
+    const SpeechUtterance utterance = fixture.services.synthesizers.last()->utterances.last();
+    QCOMPARE(utterance.rate, 0.6f);
+    QVERIFY(utterance.voice);
+    QCOMPARE(utterance.voice->locale, QLocale(QStringLiteral("pt_PT")));
+}
+
+void TestAssistantViewModel::failuresBecomeTheFixedAnswer_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("refused");
+    const QByteArray fine = ScreenFixture::assistantReply(QStringLiteral("No debería verse."), {QStringLiteral("¿Otra?")});
+    QTest::newRow("connection refused") << 200 << fine << true;
+    QTest::newRow("server error") << 500 << fine << false;
+    QTest::newRow("malformed answer") << 200 << QByteArray("{\"success\": true, \"answer\": ") << false;
+    QTest::newRow("refusal with its own message") << 200
+                                                  << QByteArray("{\"success\": false, \"error\": \"Cuota agotada\"}")
+                                                  << false;
+}
+
+void TestAssistantViewModel::failuresBecomeTheFixedAnswer()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, refused);
+    ScreenFixture fixture;
+    fixture.state->setVoiceEnabled(true);
+    fixture.client.server.setReply({.status = status, .body = body});
+    if (refused) {
+        // A port that was free a moment ago: nothing listens there.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        QUrl origin(QStringLiteral("http://127.0.0.1"));
+        origin.setPort(closed.serverPort());
+        closed.close();
+        fixture.client.manager.setTarget(origin);
+    }
+    auto screen = makeScreen(fixture);
+    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Llueve?")));
+
+    const ChatMessage last = fixture.state->chat().last();
+    QCOMPARE(last.role, QStringLiteral("assistant"));
+    QCOMPARE(last.content, AssistantViewModel::failureAnswer);
+    QVERIFY(!screen->sending());
+    QCOMPARE(screen->suggestions(), AssistantViewModel::defaultSuggestions());
+    QVERIFY(spoken(fixture).isEmpty());
+    // The farmer can ask again.
+    screen->setInput(QStringLiteral("¿Llueve?"));
+    QVERIFY(screen->canSend());
+}
+
+void TestAssistantViewModel::dictationFillsTheFieldAndNeverSends()
+{
+    ScreenFixture fixture;
+    // The recogniser here knows English only.
+    fixture.state->setLanguage(QStringLiteral("en"));
+    auto screen = makeScreen(fixture);
+    QSignalSpy listening(screen.get(), &AssistantViewModel::listeningChanged);
+
+    screen->toggleListening();
+    QTRY_VERIFY(screen->listening());
+    QCOMPARE(fixture.services.recognitionTasks.size(), 1);
+    auto task = fixture.services.recognitionTasks.last()->task;
+    task->deliver(QStringLiteral("how much"), false);
+    QTRY_COMPARE(screen->input(), QStringLiteral("how much"));
+    task->deliver(QStringLiteral("how much water"), false);
+    QTRY_COMPARE(screen->input(), QStringLiteral("how much water"));
+
+    // The microphone again: dictation stops and what was heard stays in the field.
+    screen->toggleListening();
+    QVERIFY(!screen->listening());
+    QCOMPARE(screen->input(), QStringLiteral("how much water"));
+    QVERIFY(listening.size() >= 2);
+
+    // A final result ends the dictation by itself; still nothing is sent.
+    screen->toggleListening();
+    QTRY_VERIFY(screen->listening());
+    fixture.services.recognitionTasks.last()->task->deliver(QStringLiteral("when to spray"), true);
+    QTRY_VERIFY(!screen->listening());
+    QCOMPARE(screen->input(), QStringLiteral("when to spray"));
+    QVERIFY(!screen->sending());
+    QVERIFY(fixture.state->chat().isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(fixture.client.server.requests().isEmpty());
+}
+
+void TestAssistantViewModel::answerAfterTheScreenHasGoneJoinsTheChat()
+{
+    ScreenFixture fixture;
+    fixture.state->setVoiceEnabled(true);
+    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Poda las mazorcas."), {QStringLiteral("¿Y después?")})});
+    auto screen = makeScreen(fixture);
+    screen->setInput(QStringLiteral("¿Qué hago?"));
+    screen->send();
+    // Closed before the request has even left.
+    screen->disappeared();
+    screen.reset();
+
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.state->chat().size(), 2, 10000);
+    QCOMPARE(fixture.state->chat().last().content, QStringLiteral("Poda las mazorcas."));
+    QCOMPARE(fixture.client.server.requests().size(), 1);
+    QVERIFY(spoken(fixture).isEmpty());
+    AppState restarted(&fixture.store);
+    QCOMPARE(restarted.chat().size(), 2);
+}
+
+void TestAssistantViewModel::disappearingStopsDictationAndSpeech()
+{
+    ScreenFixture fixture;
+    fixture.state->setLanguage(QStringLiteral("en"));
+    auto screen = makeScreen(fixture);
+    screen->toggleListening();
+    QTRY_VERIFY(screen->listening());
+    screen->speak(QStringLiteral("Riega al atardecer."));
+    QVERIFY(screen->speech()->speaking());
+
+    fixture.services.speechLog.clear();
+    screen->disappeared();
+    QVERIFY(!screen->listening());
+    QVERIFY(!screen->speech()->speaking());
+    QVERIFY(fixture.services.recognitionTasks.last()->cancelled);
+    // The recording ends before the speech is cut off.
+    const qsizetype recordingStopped = fixture.services.speechLog.indexOf(QStringLiteral("removeTap"));
+    QVERIFY(recordingStopped >= 0);
+    QCOMPARE(fixture.services.speechLog.last(), QStringLiteral("stop"));
+    QVERIFY(fixture.services.speechLog.lastIndexOf(QStringLiteral("stop")) > recordingStopped);
+}
+
+void TestAssistantViewModel::clearingLeavesTheChips()
+{
+    ScreenFixture fixture;
+    const QStringList offered{QStringLiteral("¿Cuándo cosecho?")};
+    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("En marzo."), offered)});
+    auto screen = makeScreen(fixture);
+    QVERIFY(screen->chatEmpty());
+    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Cosecha?")));
+    QVERIFY(!screen->chatEmpty());
+    screen->setInput(QStringLiteral("a medias"));
+
+    screen->clearChat();
+    QVERIFY(screen->chatEmpty());
+    QVERIFY(fixture.state->chat().isEmpty());
+    QCOMPARE(screen->suggestions(), offered);
+    QCOMPARE(screen->input(), QStringLiteral("a medias"));
+    QCOMPARE(AppState(&fixture.store).chat().size(), 0);
+}
+
+void TestAssistantViewModel::bubbleButtons()
+{
+    ScreenFixture fixture;
+    fixture.state->setVoiceRate(0.4);
+    auto screen = makeScreen(fixture);
+    screen->copy(QStringLiteral("Mezcla 30 ml en 15 L."));
+    QCOMPARE(fixture.services.clipboard.texts, QStringList{QStringLiteral("Mezcla 30 ml en 15 L.")});
+
+    screen->speak(QStringLiteral("Mezcla 30 ml en 15 L."));
+    QCOMPARE(spoken(fixture), QStringList{QStringLiteral("speak Mezcla 30 ml en 15 L.")});
+    QCOMPARE(fixture.services.synthesizers.last()->utterances.last().rate, 0.4f);
+    screen->pause();
+    QCOMPARE(fixture.services.speechLog.last(), QStringLiteral("pause"));
+}
+
+void TestAssistantViewModel::diagnosisGoesWithEveryQuestion()
+{
+    ScreenFixture fixture;
+    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Retira los frutos."), {})});
+    Diagnosis diagnosis;
+    diagnosis.cropDetected = QStringLiteral("Cacao");
+    diagnosis.conditionDetected = QStringLiteral("Mazorca negra");
+    auto screen = makeScreen(fixture);
+    screen->setDiagnosis(QVariant::fromValue(diagnosis));
+    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Qué hago?")));
+    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Y luego?")));
+    for (qsizetype request : {0, 1}) {
+        const QJsonObject sent = fixture.requestBody(request).value(QStringLiteral("diagnosis")).toObject();
+        QCOMPARE(sent.value(QStringLiteral("crop")).toString(), QStringLiteral("Cacao"));
+        QCOMPARE(sent.value(QStringLiteral("condition")).toString(), QStringLiteral("Mazorca negra"));
+    }
+    // Anything that is not a diagnosis means none.
+    screen->setDiagnosis(QVariant(QStringLiteral("Cacao")));
+    QVERIFY(!screen->diagnosis().isValid());
+}
+
+void TestAssistantViewModel::chatRowsFollowTheStoredChat()
+{
+    ScreenFixture fixture;
+    auto screen = makeScreen(fixture);
+    ChatListModel *rows = screen->messages();
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+
+    QList<ChatMessage> chat;
+    for (int i = 0; i < 80; ++i) {
+        ChatMessage message;
+        message.role = i % 2 ? QStringLiteral("assistant") : QStringLiteral("user");
+        message.content = QString::number(i);
+        chat.append(message);
+    }
+    fixture.state->setChat(chat);
+    QCOMPARE(rows->count(), 80);
+
+    // The oldest message gone and a new one added: the rows drop one and add one.
+    inserted.clear();
+    ChatMessage newest;
+    newest.role = QStringLiteral("user");
+    newest.content = QStringLiteral("80");
+    fixture.state->setChat(fixture.state->chat().mid(1) << newest);
+    QCOMPARE(rows->count(), 80);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 0);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 79);
+    QCOMPARE(rows->data(rows->index(79), ChatListModel::ContentRole).toString(), QStringLiteral("80"));
+    QCOMPARE(rows->data(rows->index(0), ChatListModel::ContentRole).toString(), QStringLiteral("1"));
+    QCOMPARE(rows->data(rows->index(0), ChatListModel::IsUserRole).toBool(), false);
+    QVERIFY(reset.isEmpty());
+
+    screen->clearChat();
+    QCOMPARE(rows->count(), 0);
+    QVERIFY(reset.isEmpty());
+}
+
+QTEST_MAIN(TestAssistantViewModel)
+
+#include "tst_assistantviewmodel.moc"

@@ -1,0 +1,239 @@
+#include "assistantviewmodel.h"
+
+#include "appstate.h"
+#include "brotelaapi.h"
+#include "clipboard.h"
+#include "services.h"
+#include "speechservice.h"
+
+namespace {
+
+ChatMessage message(const QString &role, const QString &content)
+{
+    ChatMessage made;
+    made.role = role;
+    made.content = content;
+    return made;
+}
+
+void append(AppState &state, const ChatMessage &message)
+{
+    QList<ChatMessage> chat = state.chat();
+    chat.append(message);
+    state.setChat(chat);
+}
+
+} // namespace
+
+QStringList AssistantViewModel::defaultSuggestions()
+{
+    return {
+        QStringLiteral("¿Qué hago si llueve mañana?"),
+        QStringLiteral("¿Cómo preparo la dosis para 15 L?"),
+        QStringLiteral("¿Cuándo debo volver a revisar?"),
+    };
+}
+
+AssistantViewModel::AssistantViewModel(QObject *parent)
+    : QObject(parent)
+    , m_suggestions(defaultSuggestions())
+{
+    connect(&m_messages, &ChatListModel::countChanged, this, &AssistantViewModel::chatEmptyChanged);
+}
+
+AssistantViewModel::~AssistantViewModel()
+{
+    // A screen taken down without being told it disappeared still leaves nothing recording or talking.
+    if (m_speech) {
+        m_speech->stopListening();
+        m_speech->stopSpeaking();
+    }
+}
+
+void AssistantViewModel::setState(AppState *state)
+{
+    if (m_state == state)
+        return;
+    if (m_state)
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (m_state) {
+        connect(m_state, &AppState::chatChanged, this, [this] { m_messages.setMessages(m_state->chat()); });
+        connect(m_state, &AppState::provinceChanged, this, &AssistantViewModel::welcomeTextChanged);
+    }
+    m_messages.setMessages(m_state ? m_state->chat() : QList<ChatMessage>());
+    emit stateChanged();
+    emit welcomeTextChanged();
+}
+
+void AssistantViewModel::setServices(Services *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    if (m_services && !m_speech) {
+        m_speech = m_services->makeSpeechService();
+        if (m_speech) {
+            connect(m_speech.get(), &SpeechService::listeningChanged, this, &AssistantViewModel::listeningChanged);
+            // The field shows the dictation as it grows; only the farmer sends it.
+            connect(m_speech.get(), &SpeechService::transcriptChanged, this, [this] {
+                if (m_speech->listening())
+                    setInput(m_speech->transcript());
+            });
+        }
+    }
+    emit servicesChanged();
+    emit listeningChanged();
+}
+
+QVariant AssistantViewModel::diagnosis() const
+{
+    return m_diagnosis ? QVariant::fromValue(*m_diagnosis) : QVariant();
+}
+
+void AssistantViewModel::setDiagnosis(const QVariant &diagnosis)
+{
+    std::optional<Diagnosis> given;
+    if (diagnosis.canConvert<Diagnosis>())
+        given = qvariant_cast<Diagnosis>(diagnosis);
+    if (given == m_diagnosis)
+        return;
+    m_diagnosis = given;
+    emit diagnosisChanged();
+}
+
+void AssistantViewModel::setInput(const QString &input)
+{
+    if (m_input == input)
+        return;
+    m_input = input;
+    emit inputChanged();
+    emit canSendChanged();
+}
+
+bool AssistantViewModel::canSend() const
+{
+    return !m_sending && !m_input.trimmed().isEmpty();
+}
+
+bool AssistantViewModel::listening() const
+{
+    return m_speech && m_speech->listening();
+}
+
+QString AssistantViewModel::welcomeText() const
+{
+    return QStringLiteral("Pregúntame por enfermedades, plagas, dosis, lluvia, riego y prevención en ")
+           + (m_state ? m_state->province() : QString()) + QLatin1Char('.');
+}
+
+void AssistantViewModel::send()
+{
+    const QString question = m_input.trimmed();
+    if (question.isEmpty() || m_sending || !m_state)
+        return;
+    setInput(QString());
+    setSending(true);
+    // The history is the chat as it stood before this question.
+    const QList<ChatMessage> history = m_state->chat();
+    append(*m_state, message(QStringLiteral("user"), question));
+    ask(m_state, this, question, m_diagnosis, history);
+}
+
+QCoro::Task<> AssistantViewModel::ask(QPointer<AppState> state, QPointer<AssistantViewModel> screen,
+                                      QString question, std::optional<Diagnosis> diagnosis,
+                                      QList<ChatMessage> history)
+{
+    if (!state)
+        co_return;
+    std::optional<BrotelaAPI::AssistantReply> reply;
+    try {
+        reply = co_await BrotelaAPI::ask(question, state->province(), state->language(), std::move(diagnosis),
+                                         std::move(history));
+    } catch (...) {
+        // Whatever went wrong, the farmer sees the one fixed answer below.
+    }
+    if (state)
+        append(*state, message(QStringLiteral("assistant"), reply ? reply->answer : failureAnswer));
+    if (!screen)
+        co_return;
+    if (reply)
+        screen->answered(reply->answer, reply->suggestedQuestions);
+    screen->setSending(false);
+}
+
+void AssistantViewModel::answered(const QString &answer, const QStringList &suggestedQuestions)
+{
+    if (!suggestedQuestions.isEmpty() && suggestedQuestions != m_suggestions) {
+        m_suggestions = suggestedQuestions;
+        emit suggestionsChanged();
+    }
+    // Once the screen has gone out of view its speech stays stopped.
+    if (m_state && m_state->voiceEnabled() && m_shown && m_speech)
+        m_speech->speak(answer, m_state->voiceRate(), m_state->lang().locale);
+}
+
+void AssistantViewModel::setSending(bool sending)
+{
+    if (m_sending == sending)
+        return;
+    m_sending = sending;
+    emit sendingChanged();
+    emit canSendChanged();
+}
+
+void AssistantViewModel::tapSuggestion(const QString &question)
+{
+    setInput(question);
+    send();
+}
+
+void AssistantViewModel::toggleListening()
+{
+    if (!m_speech)
+        return;
+    if (m_speech->listening()) {
+        m_speech->stopListening();
+        setInput(m_speech->transcript());
+    } else if (m_state) {
+        m_speech->startListening(m_state->lang().locale);
+    }
+}
+
+void AssistantViewModel::clearChat()
+{
+    if (m_state)
+        m_state->setChat({});
+}
+
+void AssistantViewModel::copy(const QString &text)
+{
+    if (m_services && m_services->clipboard())
+        m_services->clipboard()->setText(text);
+}
+
+void AssistantViewModel::speak(const QString &text)
+{
+    if (m_speech && m_state)
+        m_speech->speak(text, m_state->voiceRate(), m_state->lang().locale);
+}
+
+void AssistantViewModel::pause()
+{
+    if (m_speech)
+        m_speech->pause();
+}
+
+void AssistantViewModel::appeared()
+{
+    m_shown = true;
+}
+
+void AssistantViewModel::disappeared()
+{
+    m_shown = false;
+    if (!m_speech)
+        return;
+    m_speech->stopListening();
+    m_speech->stopSpeaking();
+}
