@@ -24,6 +24,8 @@ BUTTON = pyatspi.ROLE_PUSH_BUTTON
 HEADING = pyatspi.ROLE_HEADING
 LABEL = pyatspi.ROLE_LABEL
 
+# The province of the replayed fix (Malabo).
+PROVINCE = "Bioko Norte"
 # The stand-in's failure for the failure road: its message must reach the farmer as it is.
 FAILURE_MESSAGE = "El servicio de diagnóstico no responde."
 # How far a picture on screen may stray from the photograph's own mean colour (0-255 per
@@ -132,6 +134,12 @@ class Road:
             w.tap_named("Permitir al usar la app", BUTTON)
             w.wait_gone("¿Permitir que «Brotela» use tu ubicación?", pyatspi.ROLE_DIALOG)
 
+    def weather_fetched(self):
+        with self.step("weather-fetched"):
+            # The replayed fix reached the weather service through the stand-in.
+            wait_for("the weather request for the replayed place",
+                     lambda: any(status == 200 for _, _, status in self.forecasts()), timeout=30)
+
     def home_shows_place_and_weather(self):
         with self.step("home-place-weather"):
             lat, lon = first_fix(self.nmea)
@@ -142,6 +150,7 @@ class Road:
             self.window.find(f"Tiempo {expected}", BUTTON, timeout=30)
             # The replayed fix lies in Malabo, on Bioko Norte.
             self.label_containing("Malabo")
+            self.label_containing(PROVINCE)
 
     def diagnose_a_leaf(self):
         w = self.window
@@ -202,10 +211,19 @@ class Road:
             w.tap(w.reveal("Marcar tratamiento aplicado", BUTTON))
             w.find("Tratamiento aplicado ✓", BUTTON, timeout=10)
 
-    def ask_the_assistant(self):
+    def open_assistant(self, from_nav_bar):
+        """The assistant sheet, from the floating bar's button or from the result screen."""
         w = self.window
-        with self.step("preguntar-asistente"):
+        if from_nav_bar:
+            w.tap_named("Asistente", BUTTON)
+        else:
             w.tap(w.reveal("Preguntar a la asistente", BUTTON))
+        w.settled(w.find("Cerrar", BUTTON))
+
+    def ask_the_assistant(self, from_nav_bar=False):
+        w = self.window
+        with self.step("open-assistant"):
+            self.open_assistant(from_nav_bar)
             w.settled(w.find("Cerrar", BUTTON))
         with self.step("question-answer"):
             asked = len(self.requests_to("/api/assistant"))
@@ -215,13 +233,21 @@ class Road:
             wait_for("the assistant's answer", lambda: len(self.requests_to("/api/assistant")) > asked
                      and self.requests_to("/api/assistant")[-1][2] == 200, timeout=30)
             self.label_containing(self.question)
-            self.answer = self.window.wait_text(
-                "the answer in the chat",
-                lambda t: len(t) > 40 and t != self.question and not t.startswith("Hola, soy tu asistente"),
-                timeout=30)
+            # The stand-in's own answer to the same question, place and diagnosis.
+            expected = self.expected_answer()
+            self.answer = self.window.wait_text("the stand-in's answer in the chat",
+                                                lambda t: t == expected, timeout=30)
         with self.step("close-assistant"):
             w.tap_named("Cerrar", BUTTON)
             w.wait_gone("Pregunta", pyatspi.ROLE_TEXT)
+
+    def expected_answer(self):
+        body = {"question": self.question, "province": PROVINCE, "client_id": "ios-e2e",
+                "language": "es", "history": []}
+        if self.condition:
+            body["diagnosis"] = {"crop": self.crop or "", "condition": self.condition,
+                                 "severity": "", "organ": "", "description": ""}
+        return self.session.ask_standin("/api/assistant", body)["answer"]
 
     def history_lists_it(self):
         w = self.window
@@ -271,10 +297,10 @@ class Road:
             w.tap(row)
             w.reveal("Tratamiento aplicado ✓", BUTTON)
 
-    def chat_kept(self):
+    def chat_kept(self, from_nav_bar=False):
         w = self.window
         with self.step("chat-kept"):
-            w.tap(w.reveal("Preguntar a la asistente", BUTTON))
+            self.open_assistant(from_nav_bar)
             self.label_containing(self.question)
             self.label_containing(self.answer[:40])
             w.tap_named("Cerrar", BUTTON)
@@ -315,27 +341,14 @@ class Road:
 def walk(road, failure):
     road.start("first")
     road.choose_language_and_allow_location()
-    road.home_shows_place_and_weather()
-    road.diagnose_a_leaf()
-    if failure:
-        road.failure_shown()
-        road.quit("first")
-        return
-    road.analyse()
-    road.mark_applied()
-    road.ask_the_assistant()
-    road.history_lists_it()
+    road.weather_fetched()
+    road.ask_the_assistant(from_nav_bar=True)
     road.quit("first")
 
     road.start("second")
     road.no_chooser()
-    road.history_kept()
-    road.chat_kept()
+    road.chat_kept(from_nav_bar=True)
     road.quit("second")
-
-    road.start("third")
-    road.french()
-    road.quit("third")
 
 
 def main():

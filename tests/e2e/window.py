@@ -185,11 +185,13 @@ class Control:
         return x + width // 2, y + height // 2
 
     def text(self):
+        """What the control reads: its text contents where it has them (fields), else its name."""
         try:
             text = self.accessible.queryText()
-            return text.getText(0, text.characterCount)
+            contents = text.getText(0, text.characterCount)
         except NotImplementedError:
-            return self.name
+            contents = ""
+        return contents or self.name
 
 
 class Window:
