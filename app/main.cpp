@@ -1,9 +1,11 @@
 // The app entry: builds the services, hands the one AppState to QML and opens the window.
 
+#include "accessibility.h"
 #include "apiweatherprovider.h"
 #include "appstate.h"
 #include "appstateforeign.h"
 #include "brotelaapi.h"
+#include "desktopaccessibility.h"
 #include "desktopservices.h"
 #include "geocoder.h"
 #include "locationprovider.h"
@@ -48,6 +50,7 @@ public:
         , m_services(m_store, DesktopServices::Settings{.cameraImage = settings.cameraImage})
         , m_locationProvider(PositioningLocationProvider::createForDesktop(settings.nmeaLog))
         , m_state(&m_store)
+        , m_accessibility(DesktopAccessibility::reducesMotion())
     {
         // The backend client keeps the installation's "deviceID" beside the other settings.
         BrotelaAPI::setSettingsStore(&m_store);
@@ -55,6 +58,7 @@ public:
                                     [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
         AppStateForeign::setInstance(&m_state);
         m_services.publish();
+        AccessibilityForeign::setInstance(&m_accessibility);
     }
 
     void show()
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<PositioningLocationProvider> m_locationProvider;
     APIWeatherProvider m_weather;
     AppState m_state;
+    Accessibility m_accessibility;
     QQmlApplicationEngine m_engine;
 };
 

@@ -48,7 +48,8 @@ public:
     virtual void addOutput() = 0;
 
     [[nodiscard]] virtual bool isRunning() const = 0;
-    // False when the session could not be started.
+    // False when the session could not be started (no camera, busy, refused). A failure that
+    // comes later, once the device has opened or while it runs, is reported by failed().
     virtual bool startRunning() = 0;
     virtual void stopRunning() = 0;
 
@@ -62,11 +63,15 @@ public:
     virtual void exposeOnce(QPointF point) = 0;
 
     // Takes one photo. Every call is answered exactly once, later, by photoTaken: the encoded
-    // file as the camera wrote it, or empty bytes when the capture failed.
+    // file as the camera wrote it, or empty bytes when the capture failed, took too long, or the
+    // session was not running (a capture on a stopped session completes without a photo).
     virtual void capturePhoto(bool flash) = 0;
 
 signals:
     void photoTaken(const QByteArray &encoded);
+    // The session's camera stopped working after startRunning() had succeeded: taken by another
+    // program, unplugged, broken.
+    void failed();
     void videoFrameChanged(const QVideoFrame &frame);
 };
 

@@ -87,6 +87,16 @@ CameraModel::CameraModel(Permissions *permissions, std::unique_ptr<CameraBackend
         });
     }, Qt::DirectConnection);
 
+    // A camera that opened and then failed (busy, unplugged) is as unusable as one that never
+    // opened: the farmer is sent to the gallery, and torch and focus have no device any more.
+    connect(raw, &CameraBackend::failed, raw, [self] {
+        postToMain([self] {
+            if (!self)
+                return;
+            self->m_device.reset();
+            self->setErrorMessage(openFailedMessage);
+        });
+    }, Qt::DirectConnection);
     auto framePending = std::make_shared<std::atomic_bool>(false);
     connect(raw, &CameraBackend::videoFrameChanged, raw, [self, framePending](const QVideoFrame &frame) {
         // At most one frame waits for the GUI thread: when it is busy, frames are skipped rather

@@ -1,6 +1,7 @@
 #include "qtcamerabackend.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QImage>
 #include <QMediaDevices>
 #include <QTimer>
@@ -13,6 +14,13 @@ CameraDevice deviceOf(const QCameraDevice &camera)
 }
 
 } // namespace
+
+QtCameraBackend::QtCameraBackend(QObject *parent)
+    : CameraBackend(parent)
+    , m_captures(captureDeadline, this)
+{
+    connect(&m_captures, &CaptureQueue::photoTaken, this, &CameraBackend::photoTaken);
+}
 
 QtCameraBackend::~QtCameraBackend()
 {
@@ -54,10 +62,10 @@ void QtCameraBackend::ensureSession()
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "JPEG", 95))
             encoded.clear();
-        answer(id, encoded);
+        m_captures.answer(id, encoded);
     });
     connect(m_imageCapture, &QImageCapture::errorOccurred, this,
-            [this](int id, QImageCapture::Error, const QString &) { answer(id, {}); });
+            [this](int id, QImageCapture::Error, const QString &) { m_captures.answer(id, {}); });
 }
 
 void QtCameraBackend::beginConfiguration()
@@ -96,6 +104,22 @@ void QtCameraBackend::addInput()
 {
     m_camera = std::exchange(m_input, nullptr);
     m_session->setCamera(m_camera);
+    // The device opens and fails on its own schedule, well after the calls that set it going.
+    connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error) {
+        if (error != QCamera::NoError)
+            onCameraFailed();
+    });
+    connect(m_camera, &QCamera::activeChanged, this, [this](bool active) {
+        if (!active)
+            onCameraFailed();
+    });
+}
+
+void QtCameraBackend::onCameraFailed()
+{
+    if (!std::exchange(m_started, false))
+        return;
+    emit failed();
 }
 
 void QtCameraBackend::addOutput()
@@ -112,12 +136,25 @@ bool QtCameraBackend::startRunning()
 {
     if (!m_camera)
         return false;
+    // This runs on the camera queue, which may wait: the device answers with activeChanged or
+    // errorOccurred once it has opened, or failed to, and never from inside start().
+    QEventLoop opening;
+    connect(m_camera, &QCamera::activeChanged, &opening, &QEventLoop::quit);
+    connect(m_camera, &QCamera::errorOccurred, &opening, &QEventLoop::quit);
+    QTimer::singleShot(startDeadline, &opening, &QEventLoop::quit);
     m_camera->start();
-    return m_camera->isActive() && m_camera->error() == QCamera::NoError;
+    if (!m_camera->isActive() && m_camera->error() == QCamera::NoError)
+        opening.exec();
+    const bool running = m_camera->isActive() && m_camera->error() == QCamera::NoError;
+    if (!running)
+        m_camera->stop();
+    m_started = running;
+    return running;
 }
 
 void QtCameraBackend::stopRunning()
 {
+    m_started = false;
     if (m_camera)
         m_camera->stop();
 }
@@ -159,34 +196,14 @@ void QtCameraBackend::exposeOnce(QPointF)
 
 void QtCameraBackend::capturePhoto(bool flash)
 {
-    Request request;
-    if (m_camera && m_imageCapture && m_imageCapture->isReadyForCapture()) {
+    int id = -1;
+    if (isRunning() && m_imageCapture && m_imageCapture->isReadyForCapture()) {
         const QCamera::FlashMode mode = flash ? QCamera::FlashOn : QCamera::FlashOff;
         if (m_camera->isFlashModeSupported(mode))
             m_camera->setFlashMode(mode);
-        request.id = m_imageCapture->capture();
+        id = m_imageCapture->capture();
     }
     // A refused request still waits its turn behind the photos already being taken: the model
     // hands each answer to whichever completion is waiting when it arrives.
-    request.answered = request.id == -1;
-    m_requests.append(request);
-    QTimer::singleShot(0, this, &QtCameraBackend::flushAnswers);
-}
-
-void QtCameraBackend::answer(int id, const QByteArray &encoded)
-{
-    for (Request &request : m_requests) {
-        if (request.id == id && !request.answered) {
-            request.answered = true;
-            request.encoded = encoded;
-            break;
-        }
-    }
-    flushAnswers();
-}
-
-void QtCameraBackend::flushAnswers()
-{
-    while (!m_requests.isEmpty() && m_requests.first().answered)
-        emit photoTaken(m_requests.takeFirst().encoded);
+    m_captures.add(id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camerabackend.h"
+#include "capturequeue.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -17,7 +18,11 @@ class QtCameraBackend : public CameraBackend
 {
     Q_OBJECT
 public:
-    using CameraBackend::CameraBackend;
+    // How long a start may take to open the device, and a capture to deliver its photo.
+    static constexpr std::chrono::milliseconds startDeadline{5000};
+    static constexpr std::chrono::milliseconds captureDeadline{10000};
+
+    explicit QtCameraBackend(QObject *parent = nullptr);
     ~QtCameraBackend() override;
 
     [[nodiscard]] std::optional<CameraDevice> backWideAngleCamera() override;
@@ -41,22 +46,15 @@ public:
     void capturePhoto(bool flash) override;
 
 private:
-    // One capture request, answered in the order the requests came.
-    struct Request
-    {
-        int id = -1;
-        bool answered = false;
-        QByteArray encoded;
-    };
-
     void ensureSession();
-    void answer(int id, const QByteArray &encoded);
-    void flushAnswers();
+    void onCameraFailed();
 
     QMediaCaptureSession *m_session = nullptr;
     QImageCapture *m_imageCapture = nullptr;
     QVideoSink *m_videoSink = nullptr;
     QCamera *m_input = nullptr; // prepared by makeInput, not yet in the session
     QCamera *m_camera = nullptr; // the session's camera
-    QList<Request> m_requests;
+    CaptureQueue m_captures;
+    // Started by us and not yet stopped by us: a camera going inactive now has failed.
+    bool m_started = false;
 };

@@ -4,6 +4,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <thread>
+
 #include <pocketsphinx.h>
 
 QAudioFormat SpeechRecognitionRequest::audioFormat()
@@ -96,11 +98,22 @@ private:
     std::chrono::milliseconds m_noAudioTimeout;
 };
 
+// PocketSphinx keeps its log file process-wide and swaps it on every set-up and tear-down, so
+// two decoders made or freed at once (a dictation started while a dropped one still loads)
+// corrupt each other's files. One at a time.
+QMutex &decoderLifecycle()
+{
+    // Never destroyed: a dropped decoder may still be loading as the process ends.
+    static auto *mutex = new QMutex;
+    return *mutex;
+}
+
 // The decoder and its configuration, freed together.
 struct Decoder
 {
     explicit Decoder(const PocketSphinxModel &model)
     {
+        const QMutexLocker lock(&decoderLifecycle());
         const QByteArray hmm = model.acousticModel.toLocal8Bit();
         const QByteArray lm = model.languageModel.toLocal8Bit();
         const QByteArray dict = model.dictionary.toLocal8Bit();
@@ -112,6 +125,7 @@ struct Decoder
     }
     ~Decoder()
     {
+        const QMutexLocker lock(&decoderLifecycle());
         if (decoder)
             ps_free(decoder);
         if (config)
@@ -147,23 +161,79 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxRecognizerFactory::recognizer(cons
     return std::make_unique<PocketSphinxRecognizer>(m_model, m_noAudioTimeout);
 }
 
+class PocketSphinxRecognitionTask::Relay
+{
+public:
+    explicit Relay(PocketSphinxRecognitionTask *task)
+        : m_task(task)
+    {
+    }
+
+    void cut()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_task = nullptr;
+    }
+
+    void post(const QString &text, bool isFinal)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_task)
+            return;
+        // Queued on the task itself: a task deleted before the call runs drops it.
+        QMetaObject::invokeMethod(
+            m_task,
+            [task = m_task, text, isFinal] {
+                if (!task->m_cancelled)
+                    emit task->result(text, isFinal);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void postFailure(const QString &reason)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_task)
+            return;
+        QMetaObject::invokeMethod(
+            m_task,
+            [task = m_task, reason] {
+                if (!task->m_cancelled)
+                    emit task->failed(reason);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QMutex m_mutex;
+    PocketSphinxRecognitionTask *m_task;
+};
+
+namespace {
+
+void decode(const PocketSphinxModel &model, SpeechRecognitionRequest &request, PocketSphinxRecognitionTask::Relay &relay,
+            QDeadlineTimer firstAudio);
+
+} // namespace
+
 PocketSphinxRecognitionTask::PocketSphinxRecognitionTask(PocketSphinxModel model,
                                                          std::shared_ptr<SpeechRecognitionRequest> request,
                                                          std::chrono::milliseconds noAudioTimeout)
     : m_request(std::move(request))
+    , m_relay(std::make_shared<Relay>(this))
 {
-    // Loading the model takes a noticeable moment, so it happens on the decoding thread too.
+    // Loading the model takes a noticeable moment, so it happens on the decoding thread too. The
+    // thread holds the request and the relay, never the task.
     const QDeadlineTimer firstAudio(noAudioTimeout);
-    m_thread = QThread::create([this, model = std::move(model), firstAudio] { decode(model, firstAudio); });
-    m_thread->start();
+    std::thread([model = std::move(model), request = m_request, relay = m_relay, firstAudio] {
+        decode(model, *request, *relay, firstAudio);
+    }).detach();
 }
 
 PocketSphinxRecognitionTask::~PocketSphinxRecognitionTask()
 {
-    // The thread posts to this object: it must be gone before the object is.
+    m_relay->cut();
     m_request->interrupt();
-    m_thread->wait();
-    delete m_thread;
 }
 
 void PocketSphinxRecognitionTask::cancel()
@@ -172,36 +242,17 @@ void PocketSphinxRecognitionTask::cancel()
     m_request->interrupt();
 }
 
-void PocketSphinxRecognitionTask::post(const QString &text, bool isFinal)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, text, isFinal] {
-            if (!m_cancelled)
-                emit result(text, isFinal);
-        },
-        Qt::QueuedConnection);
-}
+namespace {
 
-void PocketSphinxRecognitionTask::postFailure(const QString &reason)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, reason] {
-            if (!m_cancelled)
-                emit failed(reason);
-        },
-        Qt::QueuedConnection);
-}
-
-void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model, QDeadlineTimer firstAudio)
+void decode(const PocketSphinxModel &model, SpeechRecognitionRequest &request, PocketSphinxRecognitionTask::Relay &relay,
+            QDeadlineTimer firstAudio)
 {
     const Decoder sphinx(model);
     if (!sphinx.decoder) {
-        postFailure(QStringLiteral("The speech model could not be loaded"));
+        relay.postFailure(QStringLiteral("The speech model could not be loaded"));
         return;
     }
-    const bool partials = m_request->shouldReportPartialResults();
+    const bool partials = request.shouldReportPartialResults();
     bool inSpeech = false;
     QString reported;
 
@@ -213,7 +264,7 @@ void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model, QDeadli
             ps_end_utt(sphinx.decoder);
             const QString text = sphinx.hypothesis();
             if (!text.isEmpty()) {
-                post(text, true);
+                relay.post(text, true);
                 return true;
             }
             // Only noise was heard; keep listening for real speech.
@@ -225,7 +276,7 @@ void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model, QDeadli
             const QString text = sphinx.hypothesis();
             if (!text.isEmpty() && text != reported) {
                 reported = text;
-                post(text, false);
+                relay.post(text, false);
             }
         }
         return false;
@@ -235,7 +286,7 @@ void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model, QDeadli
     QByteArray pending; // may end in half a sample until the rest arrives
     bool heardAny = false;
     while (const std::optional<QByteArray> chunk
-           = m_request->waitForAudio(heardAny ? QDeadlineTimer(QDeadlineTimer::Forever) : firstAudio)) {
+           = request.waitForAudio(heardAny ? QDeadlineTimer(QDeadlineTimer::Forever) : firstAudio)) {
         heardAny = true;
         pending.append(*chunk);
         // A backlog is decoded in small steps, so that the end of speech is seen where it falls.
@@ -249,16 +300,18 @@ void PocketSphinxRecognitionTask::decode(const PocketSphinxModel &model, QDeadli
         }
         pending.remove(0, at);
     }
-    if (!heardAny && !m_request->audioEnded()) {
+    if (!heardAny && !request.audioEnded()) {
         // Nothing ever came: the microphone did not start. Without this the session would wait
         // for ever instead of ending as a failed recognition.
-        postFailure(QStringLiteral("No audio arrived"));
+        relay.postFailure(QStringLiteral("No audio arrived"));
         return;
     }
     ps_end_utt(sphinx.decoder);
     const QString text = sphinx.hypothesis();
     if (!text.isEmpty())
-        post(text, true);
+        relay.post(text, true);
     else
-        postFailure(QStringLiteral("No speech detected"));
+        relay.postFailure(QStringLiteral("No speech detected"));
 }
+
+} // namespace

@@ -103,7 +103,9 @@ private:
 };
 
 // Decodes one request with PocketSphinx on a thread of its own: partial results while speech
-// goes on, the final one when the speaker falls silent or the audio ends.
+// goes on, the final one when the speaker falls silent or the audio ends. Destroying the task
+// never waits for the decoder (loading the model alone takes a good part of a second): the
+// thread is told to stop and finishes on its own, reporting to nobody.
 class PocketSphinxRecognitionTask final : public SpeechRecognitionTask
 {
     Q_OBJECT
@@ -114,12 +116,11 @@ public:
 
     void cancel() override;
 
-private:
-    void decode(const PocketSphinxModel &model, QDeadlineTimer firstAudio);
-    void post(const QString &text, bool isFinal);
-    void postFailure(const QString &reason);
+    // The decoding thread's way back to its task, cut when the task goes.
+    class Relay;
 
+private:
     std::shared_ptr<SpeechRecognitionRequest> m_request;
-    QThread *m_thread = nullptr;
+    std::shared_ptr<Relay> m_relay;
     bool m_cancelled = false;
 };

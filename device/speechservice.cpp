@@ -41,8 +41,8 @@ QCoro::Task<> requestPermissionsThenBegin(QPointer<Permissions> permissions, QPo
 
 } // namespace
 
-SpeechService::SpeechService(Permissions *permissions, QObject *parent)
-    : SpeechService(permissions, std::make_unique<QtSpeechSynthesizer>(),
+SpeechService::SpeechService(Permissions *permissions, std::shared_ptr<SpeechEngine> engine, QObject *parent)
+    : SpeechService(permissions, std::make_unique<QtSpeechSynthesizer>(std::move(engine)),
                     std::make_unique<PocketSphinxRecognizerFactory>(), std::make_unique<QtAudioCapture>(),
                     std::make_unique<AudioSession>(), parent)
 {

@@ -23,8 +23,9 @@ class SpeechService : public QObject
     Q_PROPERTY(bool speaking READ speaking NOTIFY speakingChanged)
 
 public:
-    // The system's own speech engine, recogniser, microphone and (empty) audio session.
-    explicit SpeechService(Permissions *permissions, QObject *parent = nullptr);
+    // Speaks through the process's shared engine; the system's own recogniser, microphone and
+    // (empty) audio session.
+    SpeechService(Permissions *permissions, std::shared_ptr<SpeechEngine> engine, QObject *parent = nullptr);
     SpeechService(Permissions *permissions, std::unique_ptr<SpeechSynthesizer> synthesizer,
                   std::unique_ptr<SpeechRecognizerFactory> recognizers, std::unique_ptr<AudioCapture> audioEngine,
                   std::unique_ptr<AudioSession> audioSession, QObject *parent = nullptr);

@@ -1,58 +1,25 @@
 #include "speechsynthesizer.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextToSpeech>
 #include <QThread>
 #include <QVoice>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
 
 namespace {
 
-// What the system's voices speak, learnt once per process: it does not change while the app runs,
-// and learning it is what makes connecting slow.
+// What the system's voices speak, learnt once as the engine connects: it does not change while
+// the app runs, and learning it is what makes connecting slow.
 struct VoiceList
 {
     QList<QLocale> locales;
     // The names of the voices whose language Qt makes no locale of; it files them under C.
     QStringList unlocated;
-};
-
-class KnownVoices
-{
-public:
-    static KnownVoices &instance()
-    {
-        static KnownVoices voices;
-        return voices;
-    }
-    void publish(const VoiceList &voices)
-    {
-        const QMutexLocker lock(&m_mutex);
-        if (m_known)
-            return;
-        m_voices = voices;
-        m_known = true;
-        m_published.wakeAll();
-    }
-    [[nodiscard]] VoiceList wait()
-    {
-        QMutexLocker lock(&m_mutex);
-        while (!m_known)
-            m_published.wait(&m_mutex);
-        return m_voices;
-    }
-
-private:
-    QMutex m_mutex;
-    QWaitCondition m_published;
-    VoiceList m_voices;
-    bool m_known = false;
 };
 
 // espeak-ng's Mandarin has the language code "cmn", of which Qt 6.4 makes no locale, so it is
@@ -62,80 +29,43 @@ std::optional<SpeechVoice> unlocatedVoice(QLocale::Language language, const QStr
 {
     const QString mandarin = QStringLiteral("Chinese (Mandarin, latin as Pinyin)");
     if (language == QLocale::Chinese && unlocated.contains(mandarin))
-        return SpeechVoice { QLocale::c(), mandarin };
+        return SpeechVoice { QLocale::c(), mandarin, {} };
     return std::nullopt;
 }
 
-// Engine threads still running. An engine left connecting by its owner finishes on its own, and
-// the application waits for those as it ends so that none is cut off inside speech-dispatcher.
-class EngineThreads
-{
-public:
-    static EngineThreads &instance()
-    {
-        static EngineThreads threads;
-        return threads;
-    }
-    void add()
-    {
-        const QMutexLocker lock(&m_mutex);
-        if (!m_routineAdded) {
-            qAddPostRoutine([] { EngineThreads::instance().waitForAll(); });
-            m_routineAdded = true;
-        }
-        ++m_running;
-    }
-    void remove()
-    {
-        const QMutexLocker lock(&m_mutex);
-        --m_running;
-        m_finished.wakeAll();
-    }
-
-private:
-    void waitForAll()
-    {
-        QMutexLocker lock(&m_mutex);
-        const QDeadlineTimer deadline(std::chrono::seconds(10));
-        while (m_running > 0 && m_finished.wait(&m_mutex, deadline)) { }
-    }
-
-    QMutex m_mutex;
-    QWaitCondition m_finished;
-    int m_running = 0;
-    bool m_routineAdded = false;
-};
+// How long quitting waits for an engine that is still connecting before leaving it to finish
+// on its own: speech-dispatcher can take seconds, and the farmer closing the app waits for none.
+constexpr auto connectingGrace = std::chrono::milliseconds(300);
 
 } // namespace
 
-// Owns the Qt engine on the engine thread and turns its state changes into finished/cancelled.
-// It may outlive its owner while the engine is still connecting.
+// Owns the Qt engine on the engine thread, speaks for whichever synthesizer asked last and turns
+// the engine's state changes into that synthesizer's finished/cancelled. Synthesizers are known
+// by number, so a report never reaches one that has gone.
 class SpeechEngineHost : public QObject
 {
 public:
-    explicit SpeechEngineHost(QtSpeechSynthesizer *owner)
-        : m_owner(owner)
-    {
-    }
-
     [[nodiscard]] bool created() const { return m_created; }
 
-    // From the owner's thread: nothing is reported once this returns.
-    void detachOwner()
+    [[nodiscard]] std::optional<VoiceList> voices() const
     {
-        const QMutexLocker lock(&m_ownerMutex);
-        m_owner = nullptr;
+        const QMutexLocker lock(&m_mutex);
+        return m_voices;
     }
 
-    // Ends any speech, then the engine, this host and its thread.
-    void shutDown()
+    // From any thread.
+    quint64 attach(QtSpeechSynthesizer *synthesizer)
     {
-        stop();
-        delete m_engine;
-        m_engine = nullptr;
-        // The thread deletes what is left for later as it finishes.
-        deleteLater();
-        QThread::currentThread()->quit();
+        const QMutexLocker lock(&m_mutex);
+        const quint64 id = ++m_lastId;
+        m_synthesizers.insert(id, synthesizer);
+        return id;
+    }
+    // From the synthesizer's thread: nothing is reported to it once this returns.
+    void detach(quint64 id)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_synthesizers.remove(id);
     }
 
     void create()
@@ -144,32 +74,78 @@ public:
         m_defaultLocale = m_engine->locale();
         m_lastState = m_engine->state();
         QObject::connect(m_engine, &QTextToSpeech::stateChanged, this, &SpeechEngineHost::onStateChanged);
-        KnownVoices::instance().publish({ m_engine->availableLocales(), unlocatedVoiceNames() });
+        VoiceList voices { m_engine->availableLocales(), unlocatedVoiceNames() };
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_voices = std::move(voices);
+        }
         m_created = true;
     }
 
-    void speak(const SpeechUtterance &utterance)
+    // Ends any speech, then the engine, this host and its thread.
+    void shutDown()
+    {
+        if (m_engine && isActive())
+            stopEngine();
+        delete m_engine;
+        m_engine = nullptr;
+        // The thread deletes what is left for later as it finishes.
+        deleteLater();
+        QThread::currentThread()->quit();
+    }
+
+    void speak(quint64 speaker, const SpeechUtterance &utterance)
     {
         if (m_engine->state() == QTextToSpeech::Error) {
             // A broken engine says nothing, so nothing would ever end the utterance: report the
             // cancel as the engine would have.
-            report(true);
+            report(speaker, true);
             return;
         }
-        selectVoice(utterance.voice.value_or(SpeechVoice { m_defaultLocale, {} }));
+        // Another synthesizer's utterance still under way is cut off; it hears of it.
+        if (m_speaker != speaker && isActive())
+            stopEngine();
+        m_speaker = speaker;
+        selectVoice(resolved(utterance.voice));
         m_engine->setRate(QtSpeechSynthesizer::qtRate(utterance.rate));
         m_engine->say(utterance.text);
     }
 
-    void stop()
+    // Stops the engine only when the asking synthesizer's utterance is the one under way.
+    void stop(quint64 speaker)
     {
-        if (m_engine->state() != QTextToSpeech::Speaking && m_engine->state() != QTextToSpeech::Paused)
-            return;
-        m_stopRequested = true;
-        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+        if (m_speaker == speaker && isActive())
+            stopEngine();
     }
 
 private:
+    [[nodiscard]] bool isActive() const
+    {
+        return m_engine->state() == QTextToSpeech::Speaking || m_engine->state() == QTextToSpeech::Paused;
+    }
+
+    void stopEngine()
+    {
+        m_stopped = m_speaker;
+        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    }
+
+    // A voice asked for before the engine knew its voices, looked up now that it does: the tag,
+    // then its two-letter language, else the default voice.
+    [[nodiscard]] SpeechVoice resolved(const std::optional<SpeechVoice> &voice) const
+    {
+        const SpeechVoice fallback { m_defaultLocale, {}, {} };
+        if (!voice)
+            return fallback;
+        if (voice->pendingTag.isEmpty())
+            return *voice;
+        const VoiceList known = *voices();
+        const QString &tag = voice->pendingTag;
+        if (auto exact = QtSpeechSynthesizer::matchVoice(tag, known.locales, known.unlocated))
+            return *exact;
+        return QtSpeechSynthesizer::matchVoice(tag.left(2), known.locales, known.unlocated).value_or(fallback);
+    }
+
     [[nodiscard]] QStringList unlocatedVoiceNames()
     {
         if (!m_engine->availableLocales().contains(QLocale::c()))
@@ -198,64 +174,98 @@ private:
     {
         const bool wasActive = m_lastState == QTextToSpeech::Speaking || m_lastState == QTextToSpeech::Paused;
         m_lastState = state;
+        if (!wasActive && state == QTextToSpeech::Speaking)
+            reportStarted(m_speaker);
         if (!wasActive || state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused)
             return;
         // Back to ready (or broken) from an utterance: it either ran to its end or was cut off by us.
-        const bool cancelledByUs = m_stopRequested || state == QTextToSpeech::Error;
-        m_stopRequested = false;
-        report(cancelledByUs);
+        if (const std::optional<quint64> stopped = std::exchange(m_stopped, std::nullopt))
+            report(*stopped, true);
+        else
+            report(m_speaker, state == QTextToSpeech::Error);
     }
 
-    void report(bool cancelled)
+    void reportStarted(quint64 speaker)
     {
-        const QMutexLocker lock(&m_ownerMutex);
-        if (!m_owner)
+        const QMutexLocker lock(&m_mutex);
+        if (QtSpeechSynthesizer *synthesizer = m_synthesizers.value(speaker))
+            emit synthesizer->started();
+    }
+
+    void report(quint64 speaker, bool cancelled)
+    {
+        const QMutexLocker lock(&m_mutex);
+        QtSpeechSynthesizer *synthesizer = m_synthesizers.value(speaker);
+        if (!synthesizer)
             return;
         if (cancelled)
-            emit m_owner->cancelled();
+            emit synthesizer->cancelled();
         else
-            emit m_owner->finished();
+            emit synthesizer->finished();
     }
 
-    QMutex m_ownerMutex;
-    QtSpeechSynthesizer *m_owner;
+    mutable QMutex m_mutex;
+    QHash<quint64, QtSpeechSynthesizer *> m_synthesizers;
+    quint64 m_lastId = 0;
+    std::optional<VoiceList> m_voices;
     std::atomic<bool> m_created = false;
+
+    // Engine thread only.
     QTextToSpeech *m_engine = nullptr;
     QLocale m_defaultLocale;
     QTextToSpeech::State m_lastState = QTextToSpeech::Ready;
-    bool m_stopRequested = false;
+    quint64 m_speaker = 0;
+    // The synthesizer whose utterance this host cut off, until the engine reports the cut.
+    std::optional<quint64> m_stopped;
 };
 
-QtSpeechSynthesizer::QtSpeechSynthesizer(QObject *parent)
-    : SpeechSynthesizer(parent)
-    , m_thread(new QThread)
-    , m_host(new SpeechEngineHost(this))
+SpeechEngine::SpeechEngine()
+    : m_thread(new QThread)
+    , m_host(new SpeechEngineHost)
 {
+    m_thread->setObjectName(QStringLiteral("speech engine"));
     m_host->moveToThread(m_thread);
-    EngineThreads::instance().add();
-    connect(m_thread, &QThread::finished, m_thread, [] { EngineThreads::instance().remove(); }, Qt::DirectConnection);
     m_thread->start();
     // Everything sent to the host later queues up behind this.
     QMetaObject::invokeMethod(m_host, [host = m_host] { host->create(); });
 }
 
+SpeechEngine::~SpeechEngine()
+{
+    // Speech outlives its engine in speech-dispatcher; the engine going away ends it.
+    QMetaObject::invokeMethod(m_host, [host = m_host] { host->shutDown(); });
+    if (m_thread->wait(m_host->created() ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(connectingGrace))) {
+        delete m_thread;
+        return;
+    }
+    // Still inside speech-dispatcher: the thread ends by itself once the connection is made and
+    // the queued shut-down has run; the thread object is left to the process's end.
+}
+
+bool SpeechEngine::isReady() const
+{
+    return m_host->created();
+}
+
+QtSpeechSynthesizer::QtSpeechSynthesizer(std::shared_ptr<SpeechEngine> engine, QObject *parent)
+    : SpeechSynthesizer(parent)
+    , m_engine(std::move(engine))
+    , m_id(m_engine->m_host->attach(this))
+{
+}
+
 QtSpeechSynthesizer::~QtSpeechSynthesizer()
 {
-    // Speech outlives its engine in speech-dispatcher; the engine going away ends it, as on the
-    // phone. An engine still connecting is left to finish and go on its own rather than keep
-    // the user interface waiting for it.
-    m_host->detachOwner();
-    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    const bool created = m_host->created();
-    QMetaObject::invokeMethod(m_host, [host = m_host] { host->shutDown(); });
-    if (created)
-        m_thread->wait();
+    m_engine->m_host->detach(m_id);
+    QMetaObject::invokeMethod(m_engine->m_host, [host = m_engine->m_host, id = m_id] { host->stop(id); });
 }
 
 std::optional<SpeechVoice> QtSpeechSynthesizer::voice(const QString &languageTag) const
 {
-    const VoiceList voices = KnownVoices::instance().wait();
-    return matchVoice(languageTag, voices.locales, voices.unlocated);
+    const std::optional<VoiceList> voices = m_engine->m_host->voices();
+    if (!voices)
+        return SpeechVoice { {}, {}, languageTag };
+    return matchVoice(languageTag, voices->locales, voices->unlocated);
 }
 
 std::optional<SpeechVoice> QtSpeechSynthesizer::matchVoice(const QString &languageTag, const QList<QLocale> &available,
@@ -269,18 +279,18 @@ std::optional<SpeechVoice> QtSpeechSynthesizer::matchVoice(const QString &langua
     const bool bareLanguage = !languageTag.contains(QLatin1Char('-')) && !languageTag.contains(QLatin1Char('_'));
     if (bareLanguage) {
         if (available.contains(wanted))
-            return SpeechVoice { wanted, {} };
+            return SpeechVoice { wanted, {}, {} };
         const auto sameLanguage = std::find_if(available.cbegin(), available.cend(),
             [&](const QLocale &locale) { return locale.language() == wanted.language(); });
         if (sameLanguage != available.cend())
-            return SpeechVoice { *sameLanguage, {} };
+            return SpeechVoice { *sameLanguage, {}, {} };
         return unlocatedVoice(wanted.language(), unlocatedVoices);
     }
     const auto exact = std::find_if(available.cbegin(), available.cend(), [&](const QLocale &locale) {
         return locale.language() == wanted.language() && locale.territory() == wanted.territory();
     });
     if (exact != available.cend())
-        return SpeechVoice { *exact, {} };
+        return SpeechVoice { *exact, {}, {} };
     return std::nullopt;
 }
 
@@ -294,12 +304,12 @@ double QtSpeechSynthesizer::qtRate(float rate)
 
 void QtSpeechSynthesizer::speak(const SpeechUtterance &utterance)
 {
-    QMetaObject::invokeMethod(m_host, [host = m_host, utterance] { host->speak(utterance); });
+    QMetaObject::invokeMethod(m_engine->m_host, [host = m_engine->m_host, id = m_id, utterance] { host->speak(id, utterance); });
 }
 
 void QtSpeechSynthesizer::stopSpeaking()
 {
-    QMetaObject::invokeMethod(m_host, [host = m_host] { host->stop(); });
+    QMetaObject::invokeMethod(m_engine->m_host, [host = m_engine->m_host, id = m_id] { host->stop(id); });
 }
 
 void QtSpeechSynthesizer::pauseSpeaking()

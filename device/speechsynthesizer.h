@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // A voice of the engine: one of the locale's voices picked by name, or without a name the
@@ -13,6 +14,9 @@ struct SpeechVoice
 {
     QLocale locale;
     QString name;
+    // Set instead of the two above when the engine does not know its voices yet: the language
+    // tag asked for, to be matched once it does.
+    QString pendingTag;
 };
 
 // One piece of text to read aloud. The rate is on the phone's scale: 0 slowest, 0.5 normal, 1
@@ -41,6 +45,8 @@ public:
     virtual void pauseSpeaking() = 0;
 
 signals:
+    // The engine began to sound the utterance it was given last.
+    void started();
     void finished();
     void cancelled();
 };
@@ -48,17 +54,42 @@ signals:
 class SpeechEngineHost;
 class QThread;
 
-// SpeechSynthesizer over Qt TextToSpeech; on Linux that is speech-dispatcher with espeak-ng.
-// Connecting to speech-dispatcher takes seconds (it lists every voice variant), so the engine
-// lives on a thread of its own and the user interface never waits for it, except for the voice
-// list on the first lookup of the process.
+// The process's one connection to the system's speech engine (Qt TextToSpeech; on Linux that is
+// speech-dispatcher with espeak-ng), shared by every QtSpeechSynthesizer. Connecting takes
+// seconds (the engine lists every voice variant), so it starts at once, on a thread of its own,
+// when the engine is made at start-up; nothing on the user interface's thread ever waits for it.
+class SpeechEngine
+{
+public:
+    SpeechEngine();
+    // Ends any speech. Quitting never waits long for an engine still connecting: it is left to
+    // finish on its own thread.
+    ~SpeechEngine();
+    SpeechEngine(const SpeechEngine &) = delete;
+    SpeechEngine &operator=(const SpeechEngine &) = delete;
+
+    // Whether the engine has connected and its voices are known.
+    [[nodiscard]] bool isReady() const;
+
+private:
+    friend class QtSpeechSynthesizer;
+    QThread *m_thread;
+    SpeechEngineHost *m_host;
+};
+
+// SpeechSynthesizer over the shared SpeechEngine: cheap to make and to destroy. The engine speaks
+// one utterance at a time, so a synthesizer that speaks cuts off another one's utterance, and
+// that one is told it was cancelled.
 class QtSpeechSynthesizer final : public SpeechSynthesizer
 {
     Q_OBJECT
 public:
-    explicit QtSpeechSynthesizer(QObject *parent = nullptr);
+    explicit QtSpeechSynthesizer(std::shared_ptr<SpeechEngine> engine, QObject *parent = nullptr);
+    // Ends this synthesizer's own speech, as a phone's synthesizer going away does.
     ~QtSpeechSynthesizer() override;
 
+    // Before the engine knows its voices, the voice is looked up on the engine's side once it
+    // does, with the same rule: never a wait here.
     [[nodiscard]] std::optional<SpeechVoice> voice(const QString &languageTag) const override;
     void speak(const SpeechUtterance &utterance) override;
     void stopSpeaking() override;
@@ -73,6 +104,6 @@ public:
                                                                const QStringList &unlocatedVoices);
 
 private:
-    QThread *m_thread;
-    SpeechEngineHost *m_host;
+    std::shared_ptr<SpeechEngine> m_engine;
+    quint64 m_id;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Brotela
 
 // The root screen: the selected tab's screen under the floating navigation bar, the scan
@@ -46,7 +47,17 @@ Item {
         property: "clock"
         from: 0
         to: 1
-        onFinished: root.finishChange()
+        onFinished: {
+            root.finishChange()
+            root.screenArrived()
+        }
+    }
+
+    // Under the screens, the phone's page colour: where a moving screen is partly transparent
+    // the light page shows through, never the black window.
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
     }
 
     // Layer 1: the screen of the selected tab. Leaving a tab destroys its screen, so returning
@@ -58,6 +69,8 @@ Item {
 
         property Item current
         property Item leaving
+        // The screen that was last told it appeared.
+        property Item shown
     }
 
     Component { id: homeScreen; HomeView { objectName: "homeView"; root: rootState } }
@@ -87,21 +100,43 @@ Item {
     }
 
     // Slide: the incoming screen comes from the trailing edge and fades in while the outgoing
-    // one leaves by the leading edge, fading out. Cross-fade: both stay put.
+    // one leaves by the leading edge, fading out. Cross-fade: both stay put, the incoming one
+    // fading in over the outgoing one, which stays whole until it goes.
     function placeScreens() {
         const entering = screens.current
         const leaving = screens.leaving
-        const slide = root.sliding ? screens.width : 0
+        const sliding = root.sliding
+        const slide = sliding ? screens.width : 0
+        entering.z = 1
         entering.x = Qt.binding(() => slide * (1 - root.amount))
         entering.opacity = Qt.binding(() => Math.max(0, Math.min(1, root.amount)))
         if (leaving) {
+            leaving.z = 0
             leaving.x = Qt.binding(() => -slide * root.amount)
-            leaving.opacity = Qt.binding(() => Math.max(0, Math.min(1, 1 - root.amount)))
+            leaving.opacity = sliding ? Qt.binding(() => Math.max(0, Math.min(1, 1 - root.amount))) : 1
+        }
+    }
+
+    // Screens hear appeared() once they are in view and disappeared() before they go; only a
+    // screen that has appeared is told it disappears.
+    function tell(item, signalName) {
+        if (item && typeof item[signalName] === "function")
+            item[signalName]()
+    }
+
+    function screenArrived() {
+        if (screens.current && screens.current !== screens.shown) {
+            screens.shown = screens.current
+            tell(screens.shown, "appeared")
         }
     }
 
     function finishChange() {
         if (screens.leaving) {
+            if (screens.leaving === screens.shown) {
+                screens.shown = null
+                tell(screens.leaving, "disappeared")
+            }
             screens.leaving.destroy()
             screens.leaving = null
         }
@@ -137,7 +172,9 @@ Item {
         screens.current = makeScreen()
         placeScreens()
         Qt.callLater(rootState.appeared)
+        Qt.callLater(root.screenArrived)
     }
+    Component.onDestruction: tell(screens.shown, "disappeared")
 
     // Layer 2: the floating navigation bar, off the scan screen.
     Item {
@@ -146,7 +183,8 @@ Item {
 
         readonly property real share: (navRow.width - 4 * navRow.spacing - cameraButton.width) / 4
 
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 18; rightMargin: 18; bottomMargin: 10 }
+        // 10 points above the home indicator's safe area, as on the phone.
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 18; rightMargin: 18; bottomMargin: SafeArea.bottom + 10 }
         height: navRow.height + 12 + 8
         opacity: rootState.navigationVisible ? 1 : 0
         visible: opacity > 0
@@ -166,7 +204,6 @@ Item {
         FrostedMaterial {
             anchors.fill: parent
             radius: 30
-            backdrop: screens
         }
 
         Rectangle {
@@ -188,9 +225,11 @@ Item {
             NavButton { rootModel: rootState; rootView: root; width: floatingNav.share; height: navRow.height; objectName: "navHome"; index: 0; symbol: "house.fill"; title: "Inicio" }
             NavButton { rootModel: rootState; rootView: root; width: floatingNav.share; height: navRow.height; objectName: "navHistory"; index: 2; symbol: "leaf.fill"; title: "Mi finca" }
 
-            AbstractButton {
+            Pressable {
                 id: cameraButton
                 objectName: "navCamera"
+                pressedOpacity: 0.8
+                pressedScale: 0.92
                 width: 62
                 height: 62
                 anchors.verticalCenter: parent.verticalCenter
@@ -198,7 +237,6 @@ Item {
                 transform: Translate { y: -16 }
                 onClicked: rootState.tab = 1
 
-                background: null
                 contentItem: Item {
                     Shadow {
                         anchors.fill: parent
@@ -243,7 +281,7 @@ Item {
 
     // A tab button of the bar (navButton); the assistant button is one that never shows as
     // selected.
-    component NavButton: AbstractButton {
+    component NavButton: Pressable {
         id: navButton
 
         property ContentViewModel rootModel
@@ -271,8 +309,8 @@ Item {
 
         Accessible.name: title
         onClicked: if (selectable) rootModel.tab = index
+        face: label
 
-        background: null
         contentItem: Item {
             Column {
                 id: label
@@ -298,12 +336,22 @@ Item {
     }
 
     // The scan screen has no bar: this is its way back to the home tab.
-    AbstractButton {
+    Pressable {
         id: scanBack
         objectName: "scanBack"
-        visible: rootState.screen === ContentViewModel.Scan
+        // It comes and goes with the scan screen, at that screen's opacity.
+        readonly property Item scanScreenItem: {
+            for (const item of [screens.current, screens.leaving])
+                if (item && item.objectName === "scanView")
+                    return item
+            return null
+        }
+        opacity: scanScreenItem ? scanScreenItem.opacity : 0
+        visible: opacity > 0
+        enabled: rootState.screen === ContentViewModel.Scan
+        // In the status bar's strip, clear of the scan screen's own top bar.
         x: 12
-        y: 12
+        y: Math.max(4, (SafeArea.top - height) / 2)
         width: 36
         height: 36
         z: 10
@@ -344,9 +392,12 @@ Item {
         }
     }
 
-    // Over everything, sheets included: the permission prompt while a request waits.
+    // Over everything, sheets included, wherever they were opened: the permission prompt
+    // while a request waits.
     PermissionPrompt {
         objectName: "permissionPrompt"
+        parent: root.Window.window ? root.Window.window.contentItem : root
+        z: 100000
         permissions: DesktopPermissions
     }
 }

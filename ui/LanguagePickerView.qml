@@ -29,7 +29,7 @@ NavigationStack {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
-            delegate: AbstractButton {
+            delegate: FormRow {
                 id: row
                 objectName: "languageRow_" + modelData.code
 
@@ -38,41 +38,24 @@ NavigationStack {
                 readonly property bool current: viewModel.selectedCode === modelData.code
 
                 width: ListView.view.width
-                height: Math.max(44, content.implicitHeight + 20)
+                tappable: true
+                first: index === 0
+                last: index === list.count - 1
+                separatorInset: 16 + flag.width + 14
+                leftPadding: 0
+                rightPadding: 0
                 Accessible.name: modelData.name
                 onClicked: viewModel.choose(modelData.code)
 
-                background: Item {
-                    // The inset group: rounded on the first and last rows only.
-                    Rectangle {
-                        anchors.fill: parent
-                        color: "white"
-                        radius: 10
-                    }
-                    Rectangle {
-                        readonly property bool first: row.index === 0
-                        readonly property bool last: row.index === list.count - 1
-                        visible: !(first && last)
-                        color: "white"
-                        x: 0
-                        width: parent.width
-                        y: first ? parent.height / 2 : 0
-                        height: first || last ? parent.height / 2 : parent.height
-                    }
-                    Rectangle {
-                        visible: row.index < list.count - 1
-                        anchors { left: parent.left; leftMargin: 16 + flag.width + 14; right: parent.right; bottom: parent.bottom }
-                        height: 1
-                        color: Theme.separator
-                    }
-                }
-
-                contentItem: Item {
+                Item {
                     id: content
+                    width: row.width
+                    anchors.verticalCenter: parent.verticalCenter
                     implicitHeight: Math.max(flag.implicitHeight, texts.implicitHeight)
+                    height: implicitHeight
 
                     Row {
-                        anchors { left: parent.left; leftMargin: 16; right: check.left; verticalCenter: parent.verticalCenter }
+                        anchors { left: parent.left; leftMargin: 16; right: parent.right; rightMargin: 16 + check.implicitWidth; verticalCenter: parent.verticalCenter }
                         spacing: 14
 
                         Text {
@@ -106,7 +89,6 @@ NavigationStack {
                         objectName: "checkmark"
                         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                         visible: row.current
-                        width: visible ? implicitWidth : 0
                         name: "checkmark.circle.fill"
                         size: TextStyle.size("body") * 1.3
                         color: Theme.forest

@@ -1,104 +1,160 @@
 import QtQuick
+import QtQuick.Window
+import Qt5Compat.GraphicalEffects
 import Brotela
 
-// A sheet over the whole screen: slides up when open turns true, follows a downward drag of
-// its top strip and, dragged far or fast enough, asks to be closed through dismissed(). The
-// owner answers by setting open to false (the sheet never writes open itself, so a binding to
-// the owner's flag holds); closed() follows once the sheet has left the screen, whatever
-// closed it. The content is built anew at each opening from contentComponent.
+// A sheet presented over the whole window, wherever it is declared: over the floating bar and
+// over any sheet presented before it (the permission prompt stays above all). Two forms:
+//   open: true while the owner's flag is set;
+//   item: any value other than null or undefined presents the sheet for that value; a
+//         different value (another identity) closes the sheet and presents it anew.
+// It slides up (fades under reduce motion), follows a downward drag of its top strip and,
+// dragged far or fast enough, asks to be closed through dismissed(); the owner answers by
+// clearing open or item (the sheet never writes them, so bindings to the owner's state hold).
+// closed() follows once per presentation, when the sheet has left the screen, whatever closed
+// it. The content is built anew at each presentation from contentComponent; it receives
+// appeared() once the sheet is up and disappeared() before it is destroyed, and may read the
+// presented value as sheetItem.
 Item {
     id: sheet
 
     property bool open: false
+    property var item: undefined
     property Component contentComponent
     property color background: "white"
     property bool reduceMotion: Accessibility.reduceMotion
-    readonly property real topGap: 40
+    readonly property real cornerRadius: 12
+    // The panel starts a little below the status bar, as the phone's sheets do.
+    readonly property real topGap: SafeArea.top + 10
     readonly property Item contentItem: loader.item
+    // The value the current content was built for (item form), else undefined.
+    property var presentedItem: undefined
+    readonly property bool wanted: open || sheet.hasItem(item)
     // True from the start of the opening until the end of the closing.
-    readonly property bool presented: state !== "" || slide.running || fade.running
+    readonly property bool presented: state !== ""
+    readonly property alias presentation: presentation
 
     signal dismissed()
     signal closed()
 
-    anchors.fill: parent
-    visible: presented || panel.offset < panel.height
-    z: 100
-
-    Rectangle {
-        id: dim
-        anchors.fill: parent
-        color: "black"
-        opacity: sheet.open ? 0.25 * (1 - panel.dragProgress) : 0
-        Behavior on opacity { NumberAnimation { duration: 300 } }
-
-        // Taps beside the panel go nowhere: the screen under the sheet is out of reach.
-        MouseArea {
-            anchors.fill: parent
-            enabled: sheet.open
-        }
+    function hasItem(value) { return value !== undefined && value !== null }
+    function sameItem(a, b) {
+        if (a === b)
+            return true
+        // Records cross into QML as copies: the same record read twice is one identity.
+        return hasItem(a) && hasItem(b) && a.id !== undefined && String(a.id) === String(b.id)
     }
 
-    Rectangle {
-        id: panel
-        objectName: "sheetPanel"
+    // The presentation lies at the top of the window's items; ordered by when each sheet was
+    // presented, so a sheet opened from inside another lies over it.
+    Item {
+        id: presentation
+        objectName: "sheetLayer"
+        property int order: 0
+        readonly property bool isSheetLayer: true
+        parent: sheet.Window.window ? sheet.Window.window.contentItem : sheet
+        anchors.fill: parent
+        z: 1000 + order
+        visible: sheet.presented
 
-        // How far the panel sits below its open place: height when away, 0 when open.
-        property real offset: height
-        property real dragOffset: 0
-        readonly property real dragProgress: height > 0 ? Math.min(1, dragOffset / height) : 0
+        Rectangle {
+            id: dim
+            anchors.fill: parent
+            color: "black"
+            opacity: sheet.wanted && sheet.presented ? 0.25 * (1 - panel.dragProgress) : 0
+            Behavior on opacity { enabled: !sheet.reduceMotion; NumberAnimation { duration: 300 } }
 
-        x: 0
-        y: sheet.topGap + offset + dragOffset
-        width: sheet.width
-        height: sheet.height - sheet.topGap
-        radius: 12
-        color: sheet.background
-        opacity: 1
-        clip: true
-
-        // The strip a downward swipe starts from. It lies under the content, so a control of
-        // the content there still takes its taps; the grabber is drawn over both.
-        Item {
-            id: grabStrip
-            objectName: "sheetGrabStrip"
-            anchors { top: parent.top; left: parent.left; right: parent.right }
-            height: 44
-
-            DragHandler {
-                id: drag
-                target: null
-                xAxis.enabled: false
-                onTranslationChanged: panel.dragOffset = Math.max(0, translation.y)
-                onActiveChanged: {
-                    if (active)
-                        return
-                    const far = panel.dragOffset > panel.height * 0.25
-                    const fast = centroid.velocity.y > 900
-                    if (far || fast) {
-                        sheet.dismissed()
-                    } else {
-                        settle.start()
-                    }
-                }
+            // Taps beside the panel go nowhere: the screen under the sheet is out of reach.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                onWheel: wheel => wheel.accepted = true
             }
         }
 
-        Loader {
-            id: loader
-            anchors.fill: parent
-            sourceComponent: sheet.contentComponent
-            active: false
-        }
+        Item {
+            id: panel
+            objectName: "sheetPanel"
 
-        Rectangle {
-            objectName: "sheetGrabber"
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: 6
-            width: 36
-            height: 5
-            radius: 2.5
-            color: Qt.rgba(0.235, 0.235, 0.263, 0.3)
+            // How far the panel sits below its open place: height when away, 0 when open.
+            property real offset: height
+            property real dragOffset: 0
+            readonly property real dragProgress: height > 0 ? Math.min(1, dragOffset / height) : 0
+
+            x: 0
+            y: sheet.topGap + offset + dragOffset
+            width: presentation.width
+            height: presentation.height - sheet.topGap
+
+            // Rounded at the top only: the bottom edge is the screen's.
+            Rectangle {
+                id: cornerMask
+                width: panel.width
+                height: panel.height + sheet.cornerRadius
+                radius: sheet.cornerRadius
+                visible: false
+            }
+
+            Item {
+                id: body
+                anchors.fill: parent
+                // The content's own background is cut to the rounded corners too.
+                layer.enabled: true
+                layer.effect: OpacityMask { maskSource: cornerMask }
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: sheet.background
+                }
+
+                // The strip a downward swipe starts from. It lies under the content, so a
+                // control of the content there still takes its taps; the grabber is drawn
+                // over both.
+                Item {
+                    id: grabStrip
+                    objectName: "sheetGrabStrip"
+                    anchors { top: parent.top; left: parent.left; right: parent.right }
+                    height: 44
+
+                    DragHandler {
+                        id: drag
+                        target: null
+                        xAxis.enabled: false
+                        onTranslationChanged: panel.dragOffset = Math.max(0, translation.y)
+                        onActiveChanged: {
+                            if (active)
+                                return
+                            const far = panel.dragOffset > panel.height * 0.25
+                            const fast = centroid.velocity.y > 900
+                            if (far || fast)
+                                sheet.dismissed()
+                            else
+                                settle.start()
+                        }
+                    }
+                }
+
+                Loader {
+                    id: loader
+                    anchors.fill: parent
+                    sourceComponent: sheet.contentComponent
+                    active: false
+                    onLoaded: {
+                        if ("sheetItem" in item)
+                            item.sheetItem = sheet.presentedItem
+                    }
+                }
+
+                Rectangle {
+                    objectName: "sheetGrabber"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 6
+                    width: 36
+                    height: 5
+                    radius: 2.5
+                    color: Qt.rgba(0.235, 0.235, 0.263, 0.3)
+                }
+            }
         }
     }
 
@@ -121,21 +177,51 @@ Item {
         onFinished: sheet.settleAfterMove()
     }
 
+    property bool closing: false
+
+    function tell(signalName) {
+        const content = loader.item
+        if (content && typeof content[signalName] === "function")
+            content[signalName]()
+    }
+
     function settleAfterMove() {
-        if (!open) {
-            panel.offset = panel.height
-            panel.dragOffset = 0
-            panel.opacity = 1
-            loader.active = false
-            state = ""
-            closed()
+        if (!closing) {
+            tell("appeared")
+            return
         }
+        closing = false
+        tell("disappeared")
+        panel.offset = panel.height
+        panel.dragOffset = 0
+        panel.opacity = 1
+        loader.active = false
+        presentedItem = undefined
+        state = ""
+        closed()
+        // The value changed to another one while this presentation was leaving.
+        if (wanted)
+            show()
+    }
+
+    function nextOrder() {
+        let highest = 0
+        const host = presentation.parent
+        for (let i = 0; host && i < host.children.length; ++i) {
+            const other = host.children[i]
+            if (other !== presentation && other.isSheetLayer && other.visible)
+                highest = Math.max(highest, other.order)
+        }
+        return highest + 1
     }
 
     function show() {
         slide.stop(); fade.stop(); settle.stop()
-        loader.active = true
+        closing = false
+        presentedItem = hasItem(item) ? item : undefined
+        presentation.order = nextOrder()
         state = "shown"
+        loader.active = true
         if (reduceMotion) {
             panel.offset = 0
             panel.dragOffset = 0
@@ -150,9 +236,10 @@ Item {
     }
 
     function hide() {
-        if (state === "")
+        if (state === "" || closing)
             return
         slide.stop(); fade.stop(); settle.stop()
+        closing = true
         if (reduceMotion) {
             fade.to = 0
             fade.start()
@@ -165,7 +252,13 @@ Item {
         }
     }
 
-    onOpenChanged: open ? show() : hide()
-    Component.onCompleted: if (open) show()
+    onWantedChanged: wanted ? (state === "" ? show() : undefined) : hide()
+    onItemChanged: {
+        // Another identity while presented: this presentation leaves, the new one follows.
+        if (state !== "" && hasItem(item) && !sameItem(item, presentedItem))
+            hide()
+    }
+    Component.onCompleted: if (wanted) show()
+    Component.onDestruction: if (state !== "" && loader.item) tell("disappeared")
     states: State { name: "shown" }
 }

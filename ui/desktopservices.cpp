@@ -6,12 +6,13 @@
 
 DesktopServices::DesktopServices(SettingsStore &store, Settings settings)
     : m_permissions(store)
+    , m_speechEngine(std::make_shared<SpeechEngine>())
     , m_services(Services::Parts{
           .permissions = &m_permissions,
           .haptics = &m_haptics,
           .clipboard = &m_clipboard,
           .cameraBackend = [image = settings.cameraImage] { return createDesktopCameraBackend(image); },
-          .speechService = [this] { return std::make_unique<SpeechService>(&m_permissions); },
+          .speechService = [this] { return std::make_unique<SpeechService>(&m_permissions, m_speechEngine); },
       })
 {
 }

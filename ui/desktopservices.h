@@ -40,6 +40,8 @@ public:
 
 private:
     DesktopPermissions m_permissions;
+    // One speech engine for the process, connecting from the start; every speech service shares it.
+    std::shared_ptr<SpeechEngine> m_speechEngine;
     SilentHaptics m_haptics;
     SystemClipboard m_clipboard;
     Services m_services;

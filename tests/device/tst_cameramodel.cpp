@@ -1,4 +1,5 @@
 #include "cameramodel.h"
+#include "capturequeue.h"
 #include "fakecamerabackend.h"
 #include "qtcamerabackend.h"
 #include "stillimagecamerabackend.h"
@@ -117,6 +118,9 @@ private slots:
     void flashFollowsTorch_data();
     void flashFollowsTorch();
     void stopTurnsTorchOff();
+    void deviceFailingLateSaysSo();
+    void captureQueue_data();
+    void captureQueue();
     void captureDeliversUprightPhoto_data();
     void captureDeliversUprightPhoto();
     void newerCaptureReplacesWaitingOne();
@@ -307,6 +311,58 @@ void TestCameraModel::stopTurnsTorchOff()
     QCOMPARE(torchSpy.count(), 1);
     QTRY_VERIFY(!rig.log->state().torch);
     QVERIFY(!rig.log->state().running);
+}
+
+void TestCameraModel::deviceFailingLateSaysSo()
+{
+    FakeCameraConfig config;
+    config.failsLate = true;
+    Rig rig(config);
+    // The start itself succeeds: the device opens before it fails.
+    QVERIFY(rig.start());
+    QTRY_COMPARE(rig.model->errorMessage(), CameraModel::openFailedMessage);
+    QVERIFY(rig.model->authorized());
+    // No device to light any more.
+    rig.model->toggleTorch();
+    QVERIFY(!rig.model->torchOn());
+}
+
+void TestCameraModel::captureQueue_data()
+{
+    // Each step: "add ID", "answer ID BYTES"; expected: the photos delivered, in order.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("delivered");
+
+    QTest::newRow("answered in order") << QStringList{"add 1", "add 2", "answer 1 a", "answer 2 b"} << QStringList{"a", "b"};
+    QTest::newRow("answered out of order") << QStringList{"add 1", "add 2", "answer 2 b", "answer 1 a"} << QStringList{"a", "b"};
+    QTest::newRow("refused waits its turn") << QStringList{"add 1", "add -1", "answer 1 a"} << QStringList{"a", ""};
+    // The device never answers the first: it completes empty at its deadline and lets the
+    // second through; its answer, coming after all, is dropped.
+    QTest::newRow("never answered") << QStringList{"add 1", "add 2", "answer 2 b", "wait", "answer 1 a"} << QStringList{"", "b"};
+    QTest::newRow("unknown answer") << QStringList{"add 1", "answer 7 x", "answer 1 a"} << QStringList{"a"};
+}
+
+void TestCameraModel::captureQueue()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, delivered);
+
+    CaptureQueue queue(std::chrono::milliseconds(100));
+    QStringList photos;
+    connect(&queue, &CaptureQueue::photoTaken, this, [&photos](const QByteArray &encoded) { photos.append(QString::fromLatin1(encoded)); });
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("add"))
+            queue.add(words[1].toInt());
+        else if (words[0] == QLatin1String("answer"))
+            queue.answer(words[1].toInt(), words[2].toLatin1());
+        else
+            QTRY_VERIFY(!photos.isEmpty());
+    }
+    QTRY_COMPARE(photos, delivered);
+    // Nothing more comes, not even from the deadlines of the answered ones.
+    QTest::qWait(200);
+    QCOMPARE(photos, delivered);
 }
 
 void TestCameraModel::captureDeliversUprightPhoto_data()
@@ -501,6 +557,13 @@ void TestCameraModel::stillImageBackendShowsAndDeliversThePicture()
     QTRY_VERIFY(!photo.isNull());
     QCOMPARE(photo.image().size(), QSize(32, 64));
     QCOMPARE(model.errorMessage(), QString());
+
+    // A capture on the stopped session completes, without a photo.
+    model.stop();
+    std::optional<Photo> afterStop;
+    model.capture([&afterStop](Photo p) { afterStop = p; });
+    QTRY_VERIFY(afterStop.has_value());
+    QVERIFY(afterStop->isNull());
 }
 
 void TestCameraModel::stillImageBackendWithoutPicture_data()

@@ -170,17 +170,20 @@ class TestSpeechStack : public QObject
 
 private:
     GrantingPermissions m_permissions;
-    std::unique_ptr<QtSpeechSynthesizer> m_synthesizer;
+    // The process's engine, as the app has it: connecting from the start of the suite.
+    std::shared_ptr<SpeechEngine> m_engine = std::make_shared<SpeechEngine>();
 
     // Speaks the text with the real engine and measures how long the sink was loud meanwhile.
-    void measureSpeech(const QString &text, double rate, const QString &locale, double &loud)
+    // A cold engine is asked for its voice before it knows any, as on a screen opened at start.
+    void measureSpeech(const QString &text, double rate, const QString &locale, double &loud, bool coldEngine = false)
     {
         SinkRecorder recorder;
         QVERIFY2(recorder.start(), "no sound server: source scripts/test-env first");
         QTRY_VERIFY_WITH_TIMEOUT(recorder.seconds() >= 0.3, 10000);
         QCOMPARE(loudSeconds(recorder.take()), 0.0); // nothing else plays on the sink
 
-        SpeechService service(&m_permissions);
+        const auto engine = coldEngine ? std::make_shared<SpeechEngine>() : m_engine;
+        SpeechService service(&m_permissions, engine);
         service.speak(text, rate, locale);
         QVERIFY(service.speaking());
         QTRY_VERIFY_WITH_TIMEOUT(!service.speaking(), 60000);
@@ -192,7 +195,6 @@ private:
     }
 
 private slots:
-    void cleanupTestCase() { m_synthesizer.reset(); }
 
     void sentenceSoundsOnTheSink_data()
     {
@@ -207,7 +209,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, text);
         double loud = 0;
-        measureSpeech(text, 0.5, locale, loud);
+        measureSpeech(text, 0.5, locale, loud, true);
         if (QTest::currentTestFailed())
             return;
         qInfo("loud for %.2f s", loud);
@@ -251,12 +253,11 @@ private slots:
     {
         QFETCH(QString, locale);
         QFETCH(QString, voiceName);
-        // One engine for all rows: connecting to speech-dispatcher takes a while.
-        if (!m_synthesizer)
-            m_synthesizer = std::make_unique<QtSpeechSynthesizer>();
-        std::optional<SpeechVoice> voice = m_synthesizer->voice(locale);
+        QTRY_VERIFY_WITH_TIMEOUT(m_engine->isReady(), 30000);
+        const QtSpeechSynthesizer synthesizer(m_engine);
+        std::optional<SpeechVoice> voice = synthesizer.voice(locale);
         if (!voice)
-            voice = m_synthesizer->voice(locale.left(2));
+            voice = synthesizer.voice(locale.left(2));
         QVERIFY(voice.has_value());
         QCOMPARE(voice->name, voiceName);
         QCOMPARE(voice->locale.language(), voiceName.isEmpty() ? QLocale(locale).language() : QLocale::C);
@@ -269,6 +270,8 @@ private slots:
         QTest::newRow("stopSpeaking") << "stop" << 0.0;
         QTest::newRow("pause") << "pause" << 0.0;
         QTest::newRow("a short text spoken instead") << "speak" << 1.2;
+        QTest::newRow("another screen speaks") << "other" << 1.2;
+        QTest::newRow("the screen goes away") << "gone" << 0.0;
     }
 
     // Whatever ends a long explanation silences it: the sink stays quiet (or carries only the new
@@ -279,18 +282,23 @@ private slots:
         QFETCH(double, loudAfterwards);
         SinkRecorder recorder;
         QVERIFY2(recorder.start(), "no sound server: source scripts/test-env first");
-        SpeechService service(&m_permissions);
-        service.speak(QStringLiteral("Retire las mazorcas enfermas y entiérrelas lejos del cacaotal. Pode las ramas "
+        auto service = std::make_unique<SpeechService>(&m_permissions, m_engine);
+        SpeechService other(&m_permissions, m_engine);
+        service->speak(QStringLiteral("Retire las mazorcas enfermas y entiérrelas lejos del cacaotal. Pode las ramas "
                                      "para que entre el sol y el aire. Repita la aplicación a los siete días."),
                       0.5, QStringLiteral("es-GQ"));
         QTRY_VERIFY_WITH_TIMEOUT(loudSeconds(recorder.audio()) >= 0.5, 30000);
 
         if (how == QLatin1String("stop"))
-            service.stopSpeaking();
+            service->stopSpeaking();
         else if (how == QLatin1String("pause"))
-            service.pause();
+            service->pause();
+        else if (how == QLatin1String("speak"))
+            service->speak(QStringLiteral("Sí, ahora."), 0.5, QStringLiteral("es-GQ"));
+        else if (how == QLatin1String("other"))
+            other.speak(QStringLiteral("Sí, ahora."), 0.5, QStringLiteral("es-GQ"));
         else
-            service.speak(QStringLiteral("Sí, ahora."), 0.5, QStringLiteral("es-GQ"));
+            service.reset();
         // Let what was already on its way through the sound server drain.
         recorder.take();
         QTRY_VERIFY_WITH_TIMEOUT(recorder.seconds() >= 0.3, 10000);
@@ -300,8 +308,13 @@ private slots:
         const double loud = loudSeconds(recorder.take());
         qInfo("loud for %.2f s after %s", loud, qPrintable(how));
         QVERIFY(loud <= loudAfterwards);
-        if (how == QLatin1String("speak"))
+        if (how == QLatin1String("speak") || how == QLatin1String("other"))
             QVERIFY2(loud > 0, "the new text is heard");
+        if (how == QLatin1String("other")) {
+            // The engine speaks one text at a time: the screen that was cut off is told so.
+            QTRY_VERIFY(!service->speaking());
+            QTRY_VERIFY(!other.speaking());
+        }
     }
 
     void recogniserPerLocale_data()
@@ -328,7 +341,7 @@ private slots:
     {
         QFile file(recordedUtterance);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(recordedUtterance));
-        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(),
+        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(m_engine),
                               std::make_unique<PocketSphinxRecognizerFactory>(),
                               std::make_unique<RecordingPlayback>(file.readAll()), std::make_unique<AudioSession>());
         QStringList transcripts;
@@ -344,10 +357,32 @@ private slots:
         QVERIFY2(transcripts.size() > 3, qPrintable(transcripts.join(QLatin1Char('|'))));
     }
 
+    // Dictations dropped while their model loads finish on their own without spoiling the next.
+    void droppedDictationsLeaveTheNextWorking()
+    {
+        QFile file(recordedUtterance);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(recordedUtterance));
+        const QByteArray audio = file.readAll();
+        PocketSphinxRecognizerFactory factory;
+        const auto recognizer = factory.recognizer(QStringLiteral("en-US"));
+        for (int i = 0; i < 3; ++i)
+            recognizer->recognitionTask(std::make_shared<SpeechRecognitionRequest>()).reset();
+
+        auto request = std::make_shared<SpeechRecognitionRequest>();
+        const auto task = recognizer->recognitionTask(request);
+        QSignalSpy results(task.get(), &SpeechRecognitionTask::result);
+        QSignalSpy failures(task.get(), &SpeechRecognitionTask::failed);
+        request->append(audio);
+        request->endAudio();
+        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty() && results.last().at(1).toBool(), 30000);
+        QCOMPARE(results.last().at(0).toString(), QStringLiteral("go forward ten meters"));
+        QCOMPARE(failures.count(), 0);
+    }
+
     // The failed start is carried past; the recogniser, hearing nothing at all, ends the session.
     void deadMicrophoneEndsSession()
     {
-        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(),
+        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(m_engine),
                               std::make_unique<PocketSphinxRecognizerFactory>(PocketSphinxModel::usEnglish(),
                                                                               std::chrono::milliseconds(300)),
                               std::make_unique<DeadMicrophone>(), std::make_unique<AudioSession>());
@@ -365,7 +400,7 @@ private slots:
                                              [&](const QAudioDevice &device) { return device.id() == source.toUtf8(); });
         if (source.isEmpty() || microphone == inputs.cend())
             QSKIP("needs the microphone of scripts/test-env, which hears its own sink");
-        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(),
+        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(m_engine),
                               std::make_unique<PocketSphinxRecognizerFactory>(),
                               std::make_unique<QtAudioCapture>(*microphone), std::make_unique<AudioSession>());
         service.startListening(QStringLiteral("en-US"));

@@ -125,6 +125,12 @@ bool FakeCameraBackend::startRunning()
     const FakeCameraLog::State s = m_log->state();
     const bool canRun = s.inputs == 1 && s.outputs == 1;
     m_log->update([canRun](FakeCameraLog::State &s) { s.running = canRun; });
+    if (canRun && m_config.failsLate) {
+        QTimer::singleShot(20, this, [this] {
+            m_log->update([](FakeCameraLog::State &s) { s.running = false; });
+            emit failed();
+        });
+    }
     return canRun;
 }
 

@@ -24,6 +24,9 @@ struct FakeCameraConfig
     bool exposurePoint = true;
     // Answers to the captures in turn, the last one repeated; empty bytes are a failed capture.
     QList<QByteArray> photos{QByteArray()};
+    // The device opens, then fails a moment later (taken by another program, unplugged), as a
+    // real one does: startRunning succeeds and failed() follows from the event loop.
+    bool failsLate = false;
     // When set, beginConfiguration waits for one permit: the queue is busy until the test says.
     std::shared_ptr<QSemaphore> gate;
 };

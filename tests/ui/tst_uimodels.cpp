@@ -1,6 +1,5 @@
 // The root state, the language chooser and the theme's tables, without any view.
 
-#include "accessibility.h"
 #include "appstate.h"
 #include "contentviewmodel.h"
 #include "countingpermissions.h"
@@ -64,11 +63,11 @@ private slots:
     void themeColours();
     void textStyles_data();
     void textStyles();
+    void systemFontFaces_data();
+    void systemFontFaces();
     void everyIconNameHasAGlyph();
     void unknownIconNameStandsOut();
     void springSettles();
-    void gsettingsAnswer_data();
-    void gsettingsAnswer();
 };
 
 void TestUiModels::firstStartWaitsForTheLanguage()
@@ -310,6 +309,33 @@ void TestUiModels::textStyles()
     QVERIFY(QFontDatabase::families().contains(serifBold.family()));
 }
 
+void TestUiModels::systemFontFaces_data()
+{
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("serif");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("headline semibold") << int(QFont::DemiBold) << false << QStringLiteral("SemiBold");
+    QTest::newRow("bold") << int(QFont::Bold) << false << QStringLiteral("Bold");
+    QTest::newRow("heavy serif") << int(QFont::ExtraBold) << true << QStringLiteral("ExtraBold");
+    QTest::newRow("black serif") << int(QFont::Black) << true << QStringLiteral("Black");
+    QTest::newRow("heavy") << int(QFont::ExtraBold) << false << QStringLiteral("ExtraBold");
+    QTest::newRow("regular serif") << int(QFont::Normal) << true << QStringLiteral("Regular");
+}
+
+void TestUiModels::systemFontFaces()
+{
+    QFETCH(int, weight);
+    QFETCH(bool, serif);
+    QFETCH(QString, face);
+    const QFont font = TextStyle::system(46, weight, serif);
+    QCOMPARE(font.pixelSize(), 46);
+    // The face that draws it, not only the weight asked for: a missing face would be faked
+    // from the bold one, and a condensed face of the same family must not stand in.
+    const QRawFont raw = QRawFont::fromFont(font);
+    QCOMPARE(raw.familyName(), serif ? QStringLiteral("Noto Serif") : QStringLiteral("Noto Sans"));
+    QCOMPARE(raw.styleName(), face);
+}
+
 void TestUiModels::everyIconNameHasAGlyph()
 {
     QVERIFY(QFontDatabase::families().contains(IconMap::fontFamily()));
@@ -321,7 +347,9 @@ void TestUiModels::everyIconNameHasAGlyph()
                            "checkmark.circle.fill", "sun.max.fill", "cloud.fill", "cloud.rain.fill",
                            "speaker.wave.2.fill", "pause.fill", "stop.circle.fill", "photo.on.rectangle",
                            "mic.fill", "doc.on.doc", "bolt.fill", "bolt.slash.fill", "arrow.up.right.circle.fill",
-                           "arrow.up", "arrow.counterclockwise", "trash", "chevron.backward"};
+                           "arrow.up", "arrow.counterclockwise", "trash", "stethoscope", "circle",
+                           // the shared views' own: back, picker, search field
+                           "chevron.backward", "chevron.up.chevron.down", "magnifyingglass", "xmark.circle.fill"};
     for (const QString &name : used)
         QVERIFY2(IconMap::contains(name), qPrintable(name));
     for (const QString &name : IconMap::names()) {
@@ -358,23 +386,6 @@ void TestUiModels::springSettles()
     // Half way through the response the spring has covered most of the way.
     const double halfway = Motion::springValue(response, damping, response / 2);
     QVERIFY(halfway > 0.8 && halfway < 1.0);
-}
-
-void TestUiModels::gsettingsAnswer_data()
-{
-    QTest::addColumn<QByteArray>("output");
-    QTest::addColumn<bool>("reduce");
-    QTest::newRow("animations off") << QByteArray("false\n") << true;
-    QTest::newRow("animations on") << QByteArray("true\n") << false;
-    QTest::newRow("nothing") << QByteArray() << false;
-    QTest::newRow("an error text") << QByteArray("No such schema") << false;
-}
-
-void TestUiModels::gsettingsAnswer()
-{
-    QFETCH(QByteArray, output);
-    QFETCH(bool, reduce);
-    QCOMPARE(Accessibility::reduceMotionFromGSettings(output), reduce);
 }
 
 QTEST_MAIN(TestUiModels)

@@ -2,6 +2,7 @@
 // whose location requests are counted by the Fixture singleton, with the backend client talking
 // to the stand-in in process.
 
+#include "accessibility.h"
 #include "appstate.h"
 #include "brotelaapi.h"
 #include "appstateforeign.h"
@@ -74,6 +75,7 @@ public slots:
         AppStateForeign::setInstance(m_state.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
+        AccessibilityForeign::setInstance(&m_accessibility);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
     }
 
@@ -83,6 +85,7 @@ private:
     DesktopPermissions m_desktopPermissions{m_store};
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
     TestServices m_services;
+    Accessibility m_accessibility{false};
     StandinServer m_standin;
     std::unique_ptr<StandinNetworkAccessManager> m_network;
     std::unique_ptr<AppState> m_state;

@@ -87,14 +87,10 @@ int main(int argc, char *argv[])
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
     state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
+    Accessibility accessibility(parser.isSet(reduceMotion));
+    AccessibilityForeign::setInstance(&accessibility);
 
     QQmlEngine engine;
-    // Importing the module registers its types; only then can the singleton be reached.
-    QQmlComponent importer(&engine);
-    importer.setData("import Brotela\nimport QtQml\nQtObject {}\n", QUrl(QStringLiteral("qrc:/importer.qml")));
-    delete importer.create();
-    const int accessibilityType = qmlTypeId("Brotela", 1, 0, "Accessibility");
-    engine.singletonInstance<Accessibility *>(accessibilityType)->setReduceMotion(parser.isSet(reduceMotion));
 
     const QStringList dimensions = parser.value(size).split(QLatin1Char('x'));
     const int width = dimensions.value(0).toInt();

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Window
 import Qt5Compat.GraphicalEffects
 
-// The ultra-thin translucent material: a blurred copy of what lies behind (backdrop, the item
-// the material floats over) under a thin white tint, cut to a rounded rectangle. Without a
-// backdrop only the tint shows.
+// The ultra-thin translucent material: a blurred copy of what lies behind it under a thin white
+// tint, cut to a rounded rectangle. What lies behind is found by itself: every item painted
+// before this one that shares its place (earlier siblings of it and of its ancestors, the fill
+// of ancestor rectangles, the window's colour), down to the first opaque one that covers it.
+// backdrop, when set, names the one item to blur instead.
 Item {
     id: material
 
@@ -13,23 +15,101 @@ Item {
     property real blurRadius: 28
     property color tint: Qt.rgba(1, 1, 1, 0.28)
 
-    // The part of the backdrop under this item, in the backdrop's coordinates. Re-read before
-    // every frame the window draws, since any ancestor (a scrolling list, a sliding sheet) may
-    // have moved it; a frame that changes it asks for one more, and a still window asks none.
+    // The part of the backdrop under this item, in the backdrop's coordinates.
     property rect backdropRect: Qt.rect(0, 0, 0, 0)
+    // What lies behind, back to front: {item} to copy or {color} to fill.
+    property var behind: []
 
+    function paintOrder(children) {
+        const indexed = []
+        for (let i = 0; i < children.length; ++i)
+            indexed.push({ item: children[i], index: i })
+        indexed.sort((a, b) => a.item.z !== b.item.z ? a.item.z - b.item.z : a.index - b.index)
+        return indexed.map(entry => entry.item)
+    }
+
+    function isRectangle(item) { return item.color !== undefined && item.border !== undefined && item.radius !== undefined }
+
+    function covers(item) {
+        if (!isRectangle(item) || item.color.a < 1 || item.opacity < 1 || item.radius > 0)
+            return false
+        const r = material.mapToItem(item, 0, 0, width, height)
+        return r.x >= 0 && r.y >= 0 && r.x + r.width <= item.width && r.y + r.height <= item.height
+    }
+
+    function findBehind() {
+        if (backdrop)
+            return [{ item: backdrop }]
+        const levels = []
+        let child = material
+        let node = material.parent
+        let hidden = false
+        while (node && !hidden) {
+            const level = []
+            const siblings = paintOrder(node.children)
+            for (const sibling of siblings) {
+                if (sibling === child)
+                    break
+                if (!sibling.visible || sibling.opacity <= 0 || sibling.width <= 0 || sibling.height <= 0)
+                    continue
+                if (covers(sibling))
+                    level.length = 0
+                level.push({ item: sibling })
+                hidden = hidden || covers(sibling)
+            }
+            if (!hidden && isRectangle(node) && node.color.a > 0) {
+                level.unshift({ color: node.color })
+                hidden = node.color.a >= 1
+            }
+            levels.push(level)
+            child = node
+            node = node.parent
+        }
+        if (!hidden && material.Window.window)
+            levels.push([{ color: material.Window.window.color }])
+        const all = []
+        for (let i = levels.length - 1; i >= 0; --i)
+            for (const entry of levels[i])
+                all.push(entry)
+        return all
+    }
+
+    function sameBehind(a, b) {
+        if (a.length !== b.length)
+            return false
+        for (let i = 0; i < a.length; ++i) {
+            if (a[i].item !== b[i].item || (a[i].color !== undefined) !== (b[i].color !== undefined)
+                    || (a[i].color !== undefined && !Qt.colorEqual(a[i].color, b[i].color)))
+                return false
+        }
+        return true
+    }
+
+    // Re-read before every frame the window draws, since any ancestor (a scrolling list, a
+    // sliding sheet) may have moved; a frame that changes it asks for one more, and a still
+    // window asks none.
     function track() {
-        const rect = backdrop && width > 0 && height > 0
-                ? material.mapToItem(backdrop, 0, 0, width, height)
-                : Qt.rect(0, 0, 0, 0)
-        if (rect.x !== backdropRect.x || rect.y !== backdropRect.y
-                || rect.width !== backdropRect.width || rect.height !== backdropRect.height)
-            backdropRect = rect
+        if (width <= 0 || height <= 0)
+            return
+        const found = findBehind()
+        if (!sameBehind(found, behind))
+            behind = found
+        for (let i = 0; i < copies.count; ++i) {
+            const copy = copies.itemAt(i)
+            if (copy)
+                copy.place()
+        }
+        if (backdrop) {
+            const rect = material.mapToItem(backdrop, 0, 0, width, height)
+            if (rect.x !== backdropRect.x || rect.y !== backdropRect.y
+                    || rect.width !== backdropRect.width || rect.height !== backdropRect.height)
+                backdropRect = rect
+        }
     }
 
     Connections {
         target: material.Window.window
-        enabled: material.backdrop !== null && material.visible
+        enabled: material.visible
         function onAfterAnimating() { material.track() }
     }
 
@@ -38,21 +118,55 @@ Item {
     onHeightChanged: track()
     Component.onCompleted: track()
 
-    ShaderEffectSource {
-        id: behind
+    // The copies of what lies behind, stacked as they are painted.
+    Item {
+        id: behindStack
         anchors.fill: parent
         visible: false
-        sourceItem: material.backdrop
-        sourceRect: material.backdropRect
-        live: true
-        recursive: false
+
+        Repeater {
+            id: copies
+            model: material.behind
+            delegate: Item {
+                id: copy
+                required property var modelData
+                readonly property Item source: modelData.item !== undefined ? modelData.item : null
+                width: behindStack.width
+                height: behindStack.height
+
+                function place() {
+                    if (!source)
+                        return
+                    const rect = material.mapToItem(source, 0, 0, material.width, material.height)
+                    const old = image.sourceRect
+                    if (rect.x !== old.x || rect.y !== old.y || rect.width !== old.width || rect.height !== old.height)
+                        image.sourceRect = rect
+                    image.opacity = source.opacity
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    visible: copy.source === null
+                    color: copy.modelData.color !== undefined ? copy.modelData.color : "transparent"
+                }
+                ShaderEffectSource {
+                    id: image
+                    anchors.fill: parent
+                    visible: copy.source !== null
+                    sourceItem: copy.source
+                    live: true
+                    recursive: false
+                }
+                Component.onCompleted: place()
+            }
+        }
     }
 
     FastBlur {
         id: blurred
         anchors.fill: parent
         visible: false
-        source: behind
+        source: behindStack
         radius: material.blurRadius
         transparentBorder: false
     }
@@ -65,8 +179,8 @@ Item {
     }
 
     OpacityMask {
+        objectName: "frosted"
         anchors.fill: parent
-        visible: material.backdrop !== null
         source: blurred
         maskSource: shape
     }

@@ -2,7 +2,7 @@ import QtQuick
 import Brotela
 
 // A frosted card around its content, which keeps its own size and place; the card adds no
-// padding. backdrop is what the card floats over, for the material's blur.
+// padding. The material blurs whatever lies behind the card; backdrop may name one item instead.
 Item {
     id: card
 

@@ -1,39 +1,51 @@
 #pragma once
 
-// The platform's reduce-motion wish, for QML as the singleton Accessibility. On the desktop it
-// follows GNOME's "enable-animations" setting, read once when the singleton is made; tests and
-// previews assign reduceMotion directly.
+// The platform's reduce-motion wish, for QML as the singleton Accessibility. The app entry
+// reads the desktop's setting and hands one instance over before QML starts; tests and
+// previews hand their own and may assign reduceMotion directly.
 
-#include <QByteArray>
+#include <QJSEngine>
 #include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
-
-class QQmlEngine;
-class QJSEngine;
 
 class Accessibility : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 public:
-    explicit Accessibility(bool reduceMotion = false, QObject *parent = nullptr);
-
-    static Accessibility *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    // No default: whoever makes the one instance says what the desktop asked for.
+    explicit Accessibility(bool reduceMotion, QObject *parent = nullptr);
 
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduceMotion);
-
-    // What `gsettings get org.gnome.desktop.interface enable-animations` printed: only an
-    // explicit "false" asks for reduced motion; no answer or anything else keeps the motion.
-    [[nodiscard]] static bool reduceMotionFromGSettings(const QByteArray &output);
-    // Asks the desktop; false when the setting cannot be read.
-    [[nodiscard]] static bool desktopReducesMotion();
 
 signals:
     void reduceMotionChanged();
 
 private:
     bool m_reduceMotion;
+};
+
+// The handed-over Accessibility as the QML singleton Accessibility; the engine never owns it.
+struct AccessibilityForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Accessibility)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(Accessibility)
+public:
+    static void setInstance(Accessibility *accessibility) { s_instance = accessibility; }
+
+    static Accessibility *create(QQmlEngine *, QJSEngine *engine)
+    {
+        Q_ASSERT_X(s_instance, "Accessibility", "main.cpp hands the setting over before QML starts");
+        Q_ASSERT(engine->thread() == s_instance->thread());
+        QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
+        return s_instance;
+    }
+
+private:
+    inline static QPointer<Accessibility> s_instance;
 };

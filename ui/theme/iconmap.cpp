@@ -49,6 +49,11 @@ constexpr std::array icons{
     IconEntry{"paperplane.fill", 0xe163}, // send
     IconEntry{"clock.arrow.circlepath", 0xe889}, // history
     IconEntry{"character.bubble", 0xe8e2}, // translate
+    IconEntry{"stethoscope", 0xf109}, // medical_services
+    IconEntry{"circle", 0xe836}, // radio_button_unchecked
+    IconEntry{"chevron.right", 0xe5cc}, // chevron_right
+    IconEntry{"chevron.up.chevron.down", 0xe5d7}, // unfold_more
+    IconEntry{"xmark.circle.fill", 0xe5c9}, // cancel
 };
 
 const IconEntry *find(const QString &name)

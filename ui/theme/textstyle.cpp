@@ -55,8 +55,16 @@ int TextStyle::weight(const QString &style)
 QFont TextStyle::font(const QString &style, int weight, bool serif)
 {
     const StyleEntry &chosen = entry(style);
+    return system(chosen.size, weight < 0 ? chosen.weight : weight, serif);
+}
+
+QFont TextStyle::system(double size, int weight, bool serif)
+{
     QFont font(serif ? serifFamily() : sansFamily());
-    font.setPixelSize(chosen.size);
-    font.setWeight(weight < 0 ? chosen.weight : static_cast<QFont::Weight>(weight));
+    font.setPixelSize(qMax(1, qRound(size)));
+    font.setWeight(static_cast<QFont::Weight>(qBound(1, weight, 1000)));
+    // The family's condensed faces share its name; without this a semibold or heavy request
+    // may land on one of them.
+    font.setStretch(QFont::Unstretched);
     return font;
 }

@@ -28,4 +28,8 @@ public:
     [[nodiscard]] Q_INVOKABLE static int weight(const QString &style);
     // A weight of -1 keeps the style's own weight; the QML Font.* weights are accepted as is.
     [[nodiscard]] Q_INVOKABLE static QFont font(const QString &style, int weight = -1, bool serif = false);
+    // "The system font of size N, weight W, serif design": any size in points, weights as the
+    // QML Font.* values (semibold Font.DemiBold, heavy Font.ExtraBold, black Font.Black), each
+    // drawn with its own face of the family.
+    [[nodiscard]] Q_INVOKABLE static QFont system(double size, int weight = QFont::Normal, bool serif = false);
 };

@@ -79,3 +79,13 @@ QColor Theme::separator()
     static const QColor colour = QColor::fromRgbF(0.235f, 0.235f, 0.263f, 0.29f);
     return colour;
 }
+
+QColor Theme::pressedRow()
+{
+    return QColor::fromRgb(209, 209, 214);
+}
+
+QColor Theme::blue()
+{
+    return QColor::fromRgb(0, 122, 255);
+}

@@ -24,6 +24,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
     Q_PROPERTY(QColor groupedBackground READ groupedBackground CONSTANT)
     Q_PROPERTY(QColor separator READ separator CONSTANT)
+    Q_PROPERTY(QColor pressedRow READ pressedRow CONSTANT)
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
 public:
     using QObject::QObject;
 
@@ -42,4 +44,7 @@ public:
     // Page colour behind grouped lists, and the hairline between their rows.
     [[nodiscard]] static QColor groupedBackground();
     [[nodiscard]] static QColor separator();
+    // A grouped row while held, and the platform's tint of plain form buttons and switches' track.
+    [[nodiscard]] static QColor pressedRow();
+    [[nodiscard]] static QColor blue();
 };

@@ -83,7 +83,7 @@ Item {
             closedSpy.clear()
             dismissedSpy.target = sheet
             dismissedSpy.clear()
-            verify(!sheet.visible)
+            verify(!sheet.presented)
             compare(sheet.contentItem, null)
 
             owner.flag = true
@@ -107,7 +107,7 @@ Item {
             compare(dismissedSpy.count, 1)
             verify(!owner.flag)
             tryCompare(closedSpy, "count", 1)
-            verify(!sheet.visible)
+            verify(!sheet.presented)
             compare(sheet.contentItem, null)
 
             // Content is built anew at every opening.

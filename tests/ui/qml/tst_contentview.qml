@@ -102,7 +102,7 @@ Item {
             mouseClick(child(view, "navAssistant"))
             settle(view)
             compare(Fixture.locationRequests, before + 1)
-            verify(!child(view, "languageSheet").visible)
+            verify(!child(view, "languageSheet").presented)
         }
 
         function test_tabTable_data() {
@@ -180,7 +180,7 @@ Item {
             compare(view.model.tab, 0)
             compare(view.currentScreen.objectName, "homeView")
             tryCompare(bar, "visible", true)
-            verify(!back.visible)
+            tryCompare(back, "visible", false)
         }
 
         function test_reduceMotionCrossFades() {
@@ -230,7 +230,8 @@ Item {
             Fixture.askForLocation()
             tryCompare(prompt, "visible", true)
             const sheet = child(view, "assistantSheet")
-            verify(prompt.z > sheet.z)
+            compare(prompt.parent, sheet.presentation.parent)
+            verify(prompt.z > sheet.presentation.z)
             // Its answer takes it away again.
             mouseClick(child(prompt, "denyButton"))
             tryCompare(prompt, "visible", false)

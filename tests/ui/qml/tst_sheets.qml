@@ -1,0 +1,170 @@
+import QtQuick
+import QtTest
+import Brotela
+
+// Sheets at window level: over a bar declared elsewhere, one over another, the item form with
+// its identities, rounded top corners, and the appeared/disappeared their content hears.
+Item {
+    id: stage
+    width: 390
+    height: 844
+
+    Rectangle { anchors.fill: parent; color: "black" }
+
+    Component {
+        id: sceneComponent
+        Item {
+            id: scene
+            anchors.fill: parent
+            property bool outerOpen: false
+            property bool innerOpen: false
+            property var box: undefined
+            property var log: []
+            property alias outer: outer
+            property alias boxed: boxed
+
+            // The sheet is declared deep inside a screen; the bar is the screen's later sibling
+            // with a high z, as the root's floating bar is.
+            Item {
+                anchors.fill: parent
+                Item {
+                    anchors.fill: parent
+                    Sheet {
+                        id: outer
+                        objectName: "outer"
+                        open: scene.outerOpen
+                        background: "#00ff00"
+                        onDismissed: scene.outerOpen = false
+                        contentComponent: Component {
+                            Item {
+                                property alias inner: inner
+                                signal appeared()
+                                signal disappeared()
+                                onAppeared: scene.log = scene.log.concat(["outer appeared"])
+                                onDisappeared: scene.log = scene.log.concat(["outer disappeared"])
+                                Sheet {
+                                    id: inner
+                                    objectName: "inner"
+                                    open: scene.innerOpen
+                                    background: "#0000ff"
+                                    onDismissed: scene.innerOpen = false
+                                    contentComponent: Component { Item {} }
+                                }
+                            }
+                        }
+                    }
+                    Sheet {
+                        id: boxed
+                        item: scene.box
+                        onDismissed: scene.box = null
+                        contentComponent: Component { Item { property var sheetItem } }
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "bar"
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 100
+                z: 500
+                color: "red"
+            }
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "Sheets"
+        when: windowShown
+
+        SignalSpy { id: closedSpy; signalName: "closed" }
+
+        function init() { Accessibility.reduceMotion = false }
+        function cleanup() { Accessibility.reduceMotion = false }
+
+        function windowPixel(x, y) {
+            const image = grabImage(stage.Window.window.contentItem)
+            return { r: image.red(x, y), g: image.green(x, y), b: image.blue(x, y) }
+        }
+
+        function waitUp(sheet) {
+            tryCompare(findChild(sheet, "sheetPanel"), "y", sheet.topGap)
+        }
+
+        function test_overTheBarAndUnderTheNextSheet() {
+            const scene = createTemporaryObject(sceneComponent, stage)
+            scene.outerOpen = true
+            waitUp(scene.outer)
+            compare(scene.outer.presentation.parent, stage.Window.window.contentItem)
+            // The bar at the bottom is covered by the sheet's own colour.
+            let pixel = windowPixel(195, 800)
+            verify(pixel.g > 200 && pixel.r < 60, JSON.stringify(pixel))
+
+            scene.innerOpen = true
+            const inner = scene.outer.contentItem.inner
+            waitUp(inner)
+            verify(inner.presentation.z > scene.outer.presentation.z)
+            pixel = windowPixel(195, 800)
+            verify(pixel.b > 200 && pixel.g < 60 && pixel.r < 60, JSON.stringify(pixel))
+
+            // Closing the lower sheet takes the one opened from it along.
+            scene.outerOpen = false
+            tryCompare(scene.outer, "presented", false)
+            pixel = windowPixel(195, 800)
+            verify(pixel.r > 200 && pixel.g < 60, JSON.stringify(pixel))
+        }
+
+        function test_roundedTopCorners() {
+            const scene = createTemporaryObject(sceneComponent, stage)
+            scene.outerOpen = true
+            waitUp(scene.outer)
+            const top = Math.round(scene.outer.topGap)
+            // Just inside the corner lies what is behind (the dimmed black), not the sheet.
+            const corner = windowPixel(1, top + 1)
+            verify(corner.g < 60, JSON.stringify(corner))
+            const edge = windowPixel(195, top + 1)
+            verify(edge.g > 200, JSON.stringify(edge))
+            const side = windowPixel(1, top + 40)
+            verify(side.g > 200, JSON.stringify(side))
+        }
+
+        function test_contentHearsAppearedAndDisappeared() {
+            const scene = createTemporaryObject(sceneComponent, stage)
+            scene.outerOpen = true
+            tryCompare(scene, "log", ["outer appeared"])
+            scene.outerOpen = false
+            tryCompare(scene, "log", ["outer appeared", "outer disappeared"])
+            tryCompare(scene.outer, "contentItem", null)
+        }
+
+        function test_itemFormPresentsEachIdentityAnew() {
+            const scene = createTemporaryObject(sceneComponent, stage)
+            const sheet = scene.boxed
+            closedSpy.target = sheet
+            closedSpy.clear()
+
+            scene.box = { id: "a" }
+            waitUp(sheet)
+            const first = sheet.contentItem
+            compare(first.sheetItem.id, "a")
+
+            // The same identity in a new value keeps the sheet as it is.
+            scene.box = { id: "a" }
+            waitForRendering(stage)
+            compare(closedSpy.count, 0)
+            verify(sheet.contentItem === first)
+
+            // Another identity: this presentation leaves and a new one comes.
+            scene.box = { id: "b" }
+            tryCompare(closedSpy, "count", 1)
+            tryVerify(() => sheet.contentItem !== null && sheet.contentItem !== first)
+            compare(sheet.contentItem.sheetItem.id, "b")
+            waitUp(sheet)
+
+            scene.box = null
+            tryCompare(closedSpy, "count", 2)
+            verify(!sheet.presented)
+            waitForRendering(stage)
+            compare(closedSpy.count, 2)
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Brotela
+
+// A group of a Form: its header text above (none when empty), then its rows in one inset
+// white block with hairlines between them.
+Column {
+    id: section
+
+    property string header
+    default property alias rows: block.data
+
+    width: parent ? parent.width : 0
+    spacing: 7
+
+    Text {
+        objectName: "sectionHeader"
+        visible: section.header !== ""
+        x: 32
+        width: section.width - 64
+        text: section.header
+        font.family: TextStyle.sansFamily
+        font.pixelSize: TextStyle.size("footnote")
+        // The phone's grouped headers are set in capitals; the text itself stays as given.
+        font.capitalization: Font.AllUppercase
+        color: Theme.secondaryText
+        elide: Text.ElideRight
+    }
+
+    Column {
+        id: block
+        x: 16
+        width: section.width - 32
+
+        onChildrenChanged: section.placeRows()
+    }
+
+    // Each shown row learns whether it begins or ends the group, and spans the block.
+    function placeRows() {
+        const shown = []
+        for (let i = 0; i < block.children.length; ++i) {
+            const row = block.children[i]
+            if (row.visible)
+                shown.push(row)
+        }
+        for (let i = 0; i < shown.length; ++i) {
+            const row = shown[i]
+            if (row.first !== undefined) {
+                row.first = i === 0
+                row.last = i === shown.length - 1
+            }
+            row.width = Qt.binding(() => block.width)
+        }
+    }
+    Component.onCompleted: placeRows()
+}
