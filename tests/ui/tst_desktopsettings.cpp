@@ -31,7 +31,7 @@ private:
     QTemporaryDir m_config;
 };
 
-void TestDesktopAccessibility::initTestCase()
+void TestDesktopSettings::initTestCase()
 {
     QVERIFY(m_config.isValid());
     // The session's own settings stay untouched: gsettings reads and writes this folder only.
@@ -39,7 +39,7 @@ void TestDesktopAccessibility::initTestCase()
     qputenv("GSETTINGS_BACKEND", "keyfile");
 }
 
-void TestDesktopAccessibility::gsettingsAnswer_data()
+void TestDesktopSettings::gsettingsAnswer_data()
 {
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<bool>("reduce");
@@ -49,14 +49,14 @@ void TestDesktopAccessibility::gsettingsAnswer_data()
     QTest::newRow("an error text") << QByteArray("No such schema") << false;
 }
 
-void TestDesktopAccessibility::gsettingsAnswer()
+void TestDesktopSettings::gsettingsAnswer()
 {
     QFETCH(QByteArray, output);
     QFETCH(bool, reduce);
     QCOMPARE(DesktopAccessibility::reduceMotionFromGSettings(output), reduce);
 }
 
-void TestDesktopAccessibility::viewsSeeTheDesktopSetting_data()
+void TestDesktopSettings::viewsSeeTheDesktopSetting_data()
 {
     QTest::addColumn<QByteArray>("keyfile");
     QTest::addColumn<bool>("reduce");
@@ -65,7 +65,7 @@ void TestDesktopAccessibility::viewsSeeTheDesktopSetting_data()
     QTest::newRow("never set") << QByteArray() << false;
 }
 
-void TestDesktopAccessibility::viewsSeeTheDesktopSetting()
+void TestDesktopSettings::viewsSeeTheDesktopSetting()
 {
     QFETCH(QByteArray, keyfile);
     QFETCH(bool, reduce);
