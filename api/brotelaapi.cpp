@@ -71,20 +71,11 @@ QUrl backendURL(const QString &path)
     return url;
 }
 
-// The service's own error text, unless it is empty or blank: the screens would show an empty
-// box where the default text belongs.
-QString errorTextOr(const std::optional<QString> &error, const QString &fallback)
-{
-    return error && !error->trimmed().isEmpty() ? *error : fallback;
-}
-
 // What came back from the server, once the transfer itself succeeded.
 struct Answer
 {
     std::optional<int> status; // none when the answer is not HTTP
     QByteArray body;
-
-    [[nodiscard]] bool isSuccessStatus() const { return status && *status >= 200 && *status <= 299; }
 };
 
 // Qt reports an HTTP error status as a reply error too; only a failure of the connection
@@ -247,11 +238,10 @@ QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province)
     request.setRawHeader("User-Agent", userAgent);
 
     const Answer answer = co_await send(request, body);
-    const auto envelope = DiagnoseResponse::decode(answer.body);
-    if (answer.isSuccessStatus() && envelope && envelope->success && envelope->data)
-        co_return *envelope->data;
-    throw APIError(errorTextOr(envelope ? envelope->error : std::nullopt,
-                               u"No se pudo completar el análisis. Inténtalo de nuevo."_s));
+    auto result = judgeDiagnosis(answer.status, answer.body);
+    if (auto *diagnosis = std::get_if<Diagnosis>(&result))
+        co_return std::move(*diagnosis);
+    throw APIError(std::get<QString>(result));
 }
 
 QCoro::Task<AssistantReply> ask(QString question, QString province, QString language,
@@ -284,10 +274,10 @@ QCoro::Task<AssistantReply> ask(QString question, QString province, QString lang
     request.setRawHeader("User-Agent", userAgent);
 
     const Answer answer = co_await send(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    const auto envelope = AssistantResponse::decode(answer.body);
-    if (answer.isSuccessStatus() && envelope && envelope->success && envelope->answer && !envelope->answer->isEmpty())
-        co_return AssistantReply { *envelope->answer, envelope->suggestedQuestions.value_or(QStringList()) };
-    throw APIError(errorTextOr(envelope ? envelope->error : std::nullopt, u"La asistente no está disponible ahora mismo."_s));
+    auto result = judgeAssistant(answer.status, answer.body);
+    if (auto *reply = std::get_if<AssistantReply>(&result))
+        co_return std::move(*reply);
+    throw APIError(std::get<QString>(result));
 }
 
 QCoro::Task<QString> translate(QString text, QString lang)
@@ -307,14 +297,7 @@ QCoro::Task<QString> translate(QString text, QString lang)
     } catch (const TransferError &) {
         co_return text;
     }
-    // An error answer may well carry a "text" (an error message, say); only a successful
-    // status gives a translation.
-    if (!answer.isSuccessStatus())
-        co_return text;
-    const auto response = TranslateResponse::decode(answer.body);
-    if (response && response->text && !response->text->isEmpty())
-        co_return *response->text;
-    co_return text;
+    co_return judgeTranslation(answer.status, answer.body, text);
 }
 
 QCoro::Task<CurrentWeather> weather(double lat, double lon)

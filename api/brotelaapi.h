@@ -8,6 +8,7 @@
 #include "networkaccessmanagerfactory.h"
 #include "photo.h"
 #include "records.h"
+#include "responses.h"
 #include "settingsstore.h"
 #include "weatherprovider.h"
 
@@ -20,13 +21,6 @@
 #include <optional>
 
 namespace BrotelaAPI {
-
-// The assistant's answer and its suggested follow-up questions (possibly none).
-struct AssistantReply
-{
-    QString answer;
-    QStringList suggestedQuestions;
-};
 
 // The store that keeps "deviceID". Must be set before the first diagnose or ask; not owned.
 void setSettingsStore(SettingsStore *store);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <variant>
 
 namespace BrotelaAPI {
 
@@ -51,5 +52,19 @@ struct WeatherResponse
 
     [[nodiscard]] static std::optional<WeatherResponse> decode(const QByteArray &body);
 };
+
+// The assistant's answer and its suggested follow-up questions (possibly none).
+struct AssistantReply
+{
+    QString answer;
+    QStringList suggestedQuestions;
+};
+
+// The rules that turn an answer (its HTTP status, none when it is not HTTP, and its body) into
+// a result or the Spanish message the farmer sees.
+[[nodiscard]] std::variant<Diagnosis, QString> judgeDiagnosis(std::optional<int> status, const QByteArray &body);
+[[nodiscard]] std::variant<AssistantReply, QString> judgeAssistant(std::optional<int> status, const QByteArray &body);
+// The translation, or text itself when the answer gives none.
+[[nodiscard]] QString judgeTranslation(std::optional<int> status, const QByteArray &body, const QString &text);
 
 } // namespace BrotelaAPI

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "requestframer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QTcpServer>
@@ -39,35 +41,26 @@ public:
     // reader is the object whose slots read the socket (the HTTP server).
     RequestGuard(QTcpSocket *socket, qint64 bodyLimit, QObject *reader);
 
-    static constexpr qsizetype maxHeaderBytes = 64 * 1024;
+    static constexpr qsizetype maxHeaderBytes = RequestFramer::maxHeaderBytes;
 
 Q_SIGNALS:
     void refused(const QByteArray &requestLine, int status);
 
 private:
-    struct Refusal
-    {
-        int status;
-        QByteArray reason;
-        QString message;
-        QByteArray requestLine;
-    };
+    using Refusal = RequestFramer::Refusal;
 
     void inspect();
     void follow(QByteArrayView data);
-    [[nodiscard]] std::optional<Refusal> judge(QByteArrayView head);
     void reject(const Refusal &refusal);
     void drain();
     void closeWhenDone();
 
-    enum class Phase { head, body, rejected };
+    enum class Phase { following, rejected };
 
     QTcpSocket *m_socket;
-    qint64 m_bodyLimit;
+    RequestFramer m_framer;
     QObject *m_reader;
-    Phase m_phase = Phase::head;
-    QByteArray m_head;
-    qint64 m_bodyLeft = 0;
+    Phase m_phase = Phase::following;
     qint64 m_drainLeft = 0;
     bool m_answered = false;
     QTimer m_linger;

@@ -1,6 +1,7 @@
 // The domain records: enumerations and the language table, both JSON families read from
 // the text other writers produce, the derived severity and confidence, round trips.
 
+#include "jsonfields.h"
 #include "records.h"
 
 #include <QJsonDocument>
@@ -35,11 +36,10 @@ namespace {
 // Parses JSON text the way a stored or received payload arrives; the text itself must be valid.
 QJsonValue parse(const QByteArray &text)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
-    if (error.error != QJsonParseError::NoError)
+    const auto value = JsonFields::parse(text);
+    if (!value)
         qFatal("test JSON does not parse: %s", text.constData());
-    return document.array().at(0);
+    return *value;
 }
 
 QByteArray toText(const QJsonObject &object)

@@ -9,6 +9,7 @@
 #include "countingpermissions.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "resultfixtures.h"
 #include "standinnetworkaccessmanager.h"
 #include "standinserver.h"
 #include "testservices.h"
@@ -77,6 +78,7 @@ public slots:
         ServicesForeign::setInstance(m_services.services());
         AccessibilityForeign::setInstance(&m_accessibility);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
+        qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "ResultFixtures", &m_resultFixtures);
     }
 
 private:
@@ -84,6 +86,7 @@ private:
     CountingPermissions m_permissions;
     DesktopPermissions m_desktopPermissions{m_store};
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
+    ResultFixtures m_resultFixtures;
     TestServices m_services;
     Accessibility m_accessibility{false};
     StandinServer m_standin;

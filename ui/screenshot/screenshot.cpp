@@ -9,6 +9,8 @@
 //   brotela_screenshot --out chat.png --assistant --chat --no-prompt   a chat under way
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
+//   brotela_screenshot --out result.png --diagnosis black-pod.json --photo pod.jpg
+//                                                            the result screen of that diagnosis
 
 #include "accessibility.h"
 #include "appstateforeign.h"
@@ -16,6 +18,9 @@
 #include "memorysettingsstore.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -53,7 +58,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
     const QCommandLineOption noPrompt(QStringLiteral("no-prompt"),
                                       QStringLiteral("The location question already answered (refused): no prompt."));
-    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt});
+    const QCommandLineOption diagnosis(QStringLiteral("diagnosis"),
+                                       QStringLiteral("Show the result screen of this backend diagnosis (JSON); "
+                                                      "with --qml, set it on the item named resultView."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption photo(QStringLiteral("photo"), QStringLiteral("Photo of the --diagnosis record."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result screen down by this much."),
+                                    QStringLiteral("points"), QStringLiteral("0"));
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt,
+                       diagnosis, photo, scroll});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -100,8 +114,35 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const QString body = parser.isSet(qml) ? parser.value(qml)
-                                           : QStringLiteral("ContentView { anchors.fill: parent }");
+    // The record of --diagnosis joins the history, as a finished analysis would put it there.
+    std::optional<DiagnosisRecord> record;
+    if (parser.isSet(diagnosis)) {
+        QFile file(parser.value(diagnosis));
+        const auto decoded = file.open(QIODevice::ReadOnly)
+                ? Diagnosis::fromJson(QJsonDocument::fromJson(file.readAll()).object())
+                : std::nullopt;
+        if (!decoded) {
+            std::fprintf(stderr, "cannot read a diagnosis from %s\n", qPrintable(parser.value(diagnosis)));
+            return 2;
+        }
+        record.emplace();
+        record->organ = QStringLiteral("fruit");
+        record->province = state.province();
+        record->diagnosis = *decoded;
+        if (parser.isSet(photo)) {
+            QFile photoFile(parser.value(photo));
+            if (photoFile.open(QIODevice::ReadOnly))
+                record->imageData = photoFile.readAll();
+        }
+        state.setHistory(QList<DiagnosisRecord>{*record} + state.history());
+    }
+
+    const QString resultPage = QStringLiteral(
+            "NavigationStack { anchors.fill: parent; background: Theme.cream; "
+            "initialItem: Component { ResultView { objectName: \"resultView\" } } }");
+    const QString body = parser.isSet(qml)  ? parser.value(qml)
+                       : record.has_value() ? resultPage
+                                            : QStringLiteral("ContentView { anchors.fill: parent }");
     QQmlComponent component(&engine);
     component.setData(QStringLiteral("import QtQuick\nimport Brotela\nItem {\n%1\n}\n").arg(body).toUtf8(),
                       QUrl(QStringLiteral("qrc:/screenshot.qml")));
@@ -119,6 +160,13 @@ int main(int argc, char *argv[])
     root->setSize(QSizeF(width, height));
     window.show();
 
+    if (record) {
+        if (QObject *result = root->findChild<QObject *>(QStringLiteral("resultView"))) {
+            result->setProperty("record", QVariant::fromValue(*record));
+            QMetaObject::invokeMethod(result, "appeared");
+        }
+    }
+
     QObject *contentView = root->findChild<QObject *>(QStringLiteral("contentView"));
     QObject *rootState = contentView ? contentView->property("model").value<QObject *>() : nullptr;
     const int waitMs = parser.value(wait).toInt();
@@ -128,6 +176,11 @@ int main(int argc, char *argv[])
             rootState->setProperty("tab", parser.value(tab).toInt());
         if (rootState && parser.isSet(assistant))
             rootState->setProperty("showAssistant", true);
+        if (auto *resultScroll = root->findChild<QObject *>(QStringLiteral("resultScroll")))
+            resultScroll->setProperty("contentY", parser.value(scroll).toDouble());
+        auto *result = root->findChild<QObject *>(QStringLiteral("resultView"));
+        if (result && parser.isSet(assistant))
+            result->property("model").value<QObject *>()->setProperty("showAssistant", true);
     });
 
     int status = 0;
