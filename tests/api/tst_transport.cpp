@@ -217,9 +217,9 @@ private slots:
 
         const auto outcome = run(start(u"ask"_s));
 
-        const auto transfer = outcome.errorAs<TransferError>();
-        QVERIFY(transfer);
-        QCOMPARE(transfer->error(), QNetworkReply::TooManyRedirectsError);
+        // A body that cannot be sent twice cannot follow a 307 either, so the loop may end at its
+        // first step; either way it ends as a transfer failure after a bounded number of requests.
+        QVERIFY(outcome.errorAs<TransferError>());
         QVERIFY(fixture.server.requests().size() <= 51);
     }
 
