@@ -140,17 +140,26 @@ class Road:
             wait_for("the weather request for the replayed place",
                      lambda: any(status == 200 for _, _, status in self.forecasts()), timeout=30)
 
+    def expected_weather(self):
+        """What the weather must read: the stand-in's temperature at the replayed fix, rounded."""
+        lat, lon = first_fix(self.nmea)
+        forecast = self.session.ask_standin(
+            f"/v1/forecast?latitude={lat:.4f}&longitude={lon:.4f}"
+            "&current=temperature_2m,weather_code&timezone=Africa%2FMalabo")
+        return f"Tiempo {round(forecast['current']['temperature_2m'])}°"
+
     def home_shows_place_and_weather(self):
         with self.step("home-place-weather"):
-            lat, lon = first_fix(self.nmea)
-            forecast = self.session.ask_standin(
-                f"/v1/forecast?latitude={lat:.4f}&longitude={lon:.4f}"
-                "&current=temperature_2m,weather_code&timezone=Africa%2FMalabo")
-            expected = f"{round(forecast['current']['temperature_2m'])}°"
-            self.window.find(f"Tiempo {expected}", BUTTON, timeout=30)
+            self.window.find(self.expected_weather(), BUTTON, timeout=30)
             # The replayed fix lies in Malabo, on Bioko Norte.
-            self.label_containing("Malabo")
-            self.label_containing(PROVINCE)
+            self.label_containing(f"Malabo · {PROVINCE}")
+
+    def profile_shows_place_and_weather(self):
+        w = self.window
+        with self.step("profile-place-weather"):
+            w.tap_named("Perfil", BUTTON)
+            w.find(self.expected_weather(), LABEL, timeout=30)
+            self.label_containing(f"Malabo · {PROVINCE}")
 
     def diagnose_a_leaf(self):
         w = self.window
@@ -305,14 +314,21 @@ class Road:
             self.label_containing(self.answer[:40])
             w.tap_named("Cerrar", BUTTON)
 
-    def french(self):
+    def switch_to_french(self):
         w = self.window
         with self.step("profile-francais"):
             w.tap_named("Perfil", BUTTON)
-            w.tap(w.reveal("Français", BUTTON, contains=True))
+            w.tap(w.reveal("Idioma", BUTTON))
+            w.tap(w.find("Français", pyatspi.ROLE_MENU_ITEM, contains=True))
+            wait_for("the language row to show Français", lambda: any(
+                "Français" in (c.accessible.description or "")
+                for c in w.all_shown(lambda a: a.getRole() == BUTTON and a.name == "Idioma")), timeout=10)
+
+    def result_in_french(self):
+        w = self.window
         with self.step("result-in-french"):
             expected = self.session.ask_standin("/api/translate", {"text": self.condition, "lang": "fr"})
-            french = expected.get("text") or expected.get("data", {}).get("text")
+            french = expected.get("text")
             if not french or french == self.condition:
                 raise StepFailed(f"the stand-in has no French for {self.condition!r}: {expected}")
             w.tap_named("Mi finca", BUTTON)
@@ -342,12 +358,14 @@ def walk(road, failure):
     road.start("first")
     road.choose_language_and_allow_location()
     road.weather_fetched()
+    road.profile_shows_place_and_weather()
     road.ask_the_assistant(from_nav_bar=True)
     road.quit("first")
 
     road.start("second")
     road.no_chooser()
     road.chat_kept(from_nav_bar=True)
+    road.switch_to_french()
     road.quit("second")
 
 
