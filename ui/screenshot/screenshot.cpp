@@ -11,17 +11,27 @@
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 //   brotela_screenshot --out result.png --diagnosis black-pod.json --photo pod.jpg
 //                                                            the result screen of that diagnosis
+//   brotela_screenshot --out scan.png --tab 1 --no-prompt --permission Camera=Denied   no camera
+//   brotela_screenshot --out live.png --tab 1 --no-prompt --permission Camera=AuthorizedWhenInUse \
+//       --camera-image leaf.jpg                                  the camera showing a picture
+//   brotela_screenshot --out review.png --tab 1 --no-prompt --pick leaf.jpg   a photo under review
+//   brotela_screenshot --out flash.png --tab 1 --no-prompt --camera-image leaf.jpg --shutter --wait 750
+//   brotela_screenshot --out busy.png --tab 1 --no-prompt --pick leaf.jpg --analyze
+//       sent for analysis (to the configured backend, brotela-standin by default)
 
 #include "accessibility.h"
 #include "appstateforeign.h"
+#include "brotelaapi.h"
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
+#include "scanviewmodel.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -58,6 +68,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
     const QCommandLineOption noPrompt(QStringLiteral("no-prompt"),
                                       QStringLiteral("The location question already answered (refused): no prompt."));
+    const QCommandLineOption answered(QStringLiteral("permission"),
+                                      QStringLiteral("A stored permission answer, e.g. Camera=Denied or "
+                                                     "Camera=AuthorizedWhenInUse; repeatable."),
+                                      QStringLiteral("resource=status"));
+    const QCommandLineOption cameraImage(QStringLiteral("camera-image"),
+                                         QStringLiteral("A picture the camera shows and takes."), QStringLiteral("file"));
+    const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Pick this file on the scan screen."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption shutter(QStringLiteral("shutter"), QStringLiteral("Press the scan screen's shutter."));
+    const QCommandLineOption analyze(QStringLiteral("analyze"),
+                                     QStringLiteral("Send the photo under review (picked or taken) for analysis."));
     const QCommandLineOption diagnosis(QStringLiteral("diagnosis"),
                                        QStringLiteral("Show the result screen of this backend diagnosis (JSON); "
                                                       "with --qml, set it on the item named resultView."),
@@ -67,7 +88,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result screen down by this much."),
                                     QStringLiteral("points"), QStringLiteral("0"));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt,
-                       diagnosis, photo, scroll});
+                       diagnosis, photo, scroll, answered, cameraImage, pick, shutter, analyze});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -79,8 +100,19 @@ int main(int argc, char *argv[])
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
     if (parser.isSet(noPrompt))
         store.setString(QStringLiteral("permission.location"), QStringLiteral("Denied"));
+    for (const QString &entry : parser.values(answered)) {
+        const QStringList parts = entry.split(QLatin1Char('='));
+        bool known = false;
+        const int resource = QMetaEnum::fromType<Permissions::Resource>().keyToValue(parts.value(0).toLatin1(), &known);
+        if (!known || parts.size() != 2) {
+            std::fprintf(stderr, "--permission wants Resource=Status\n");
+            return 2;
+        }
+        store.setString(DesktopPermissions::storeKey(Permissions::Resource(resource)), parts.value(1));
+    }
+    BrotelaAPI::setSettingsStore(&store);
     // The services before the state, so that the state goes first.
-    DesktopServices services(store, DesktopServices::Settings{});
+    DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage)});
     services.publish();
     AppState state(&store);
     if (parser.isSet(chat)) {
@@ -181,6 +213,24 @@ int main(int argc, char *argv[])
         auto *result = root->findChild<QObject *>(QStringLiteral("resultView"));
         if (result && parser.isSet(assistant))
             result->property("model").value<QObject *>()->setProperty("showAssistant", true);
+    });
+    // The scan screen exists once its tab's change has begun.
+    QTimer::singleShot(600, &app, [&] {
+        auto *scan = root->findChild<QObject *>(QStringLiteral("scanView"));
+        auto *model = scan ? scan->property("model").value<ScanViewModel *>() : nullptr;
+        if (!model)
+            return;
+        if (parser.isSet(analyze)) {
+            QObject::connect(model, &ScanViewModel::capturedChanged, model, [model] {
+                if (model->hasCaptured())
+                    QTimer::singleShot(400, model, [model] { model->analyze(); });
+            });
+        }
+        if (parser.isSet(pick))
+            model->setPickerItem(QUrl::fromLocalFile(parser.value(pick)));
+        // The camera needs a moment to start.
+        if (parser.isSet(shutter))
+            QTimer::singleShot(700, model, [model] { model->shutter(); });
     });
 
     int status = 0;
