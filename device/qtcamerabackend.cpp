@@ -1,7 +1,6 @@
 #include "qtcamerabackend.h"
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QImage>
 #include <QMediaDevices>
 #include <QTimer>
@@ -119,6 +118,8 @@ void QtCameraBackend::onCameraFailed()
 {
     if (!std::exchange(m_started, false))
         return;
+    if (m_camera)
+        m_camera->stop();
     emit failed();
 }
 
@@ -136,20 +137,21 @@ bool QtCameraBackend::startRunning()
 {
     if (!m_camera)
         return false;
-    // This runs on the camera queue, which may wait: the device answers with activeChanged or
-    // errorOccurred once it has opened, or failed to, and never from inside start().
-    QEventLoop opening;
-    connect(m_camera, &QCamera::activeChanged, &opening, &QEventLoop::quit);
-    connect(m_camera, &QCamera::errorOccurred, &opening, &QEventLoop::quit);
-    QTimer::singleShot(startDeadline, &opening, &QEventLoop::quit);
+    // The device opens (or fails to) later, on its own schedule: errorOccurred and activeChanged
+    // report it then. Waiting here would run the queue's other work inside this call, so a
+    // device that stays closed past the deadline counts as failed instead.
     m_camera->start();
-    if (!m_camera->isActive() && m_camera->error() == QCamera::NoError)
-        opening.exec();
-    const bool running = m_camera->isActive() && m_camera->error() == QCamera::NoError;
-    if (!running)
+    if (m_camera->error() != QCamera::NoError) {
         m_camera->stop();
-    m_started = running;
-    return running;
+        return false;
+    }
+    m_started = true;
+    // Only this start's deadline counts: a stop and a new start since then have their own.
+    QTimer::singleShot(startDeadline, this, [this, start = ++m_starts] {
+        if (start == m_starts && m_camera && !m_camera->isActive())
+            onCameraFailed();
+    });
+    return true;
 }
 
 void QtCameraBackend::stopRunning()

@@ -57,4 +57,5 @@ private:
     CaptureQueue m_captures;
     // Started by us and not yet stopped by us: a camera going inactive now has failed.
     bool m_started = false;
+    int m_starts = 0;
 };

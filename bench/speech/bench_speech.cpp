@@ -192,6 +192,37 @@ void DestroyRecognitionWhileModelLoads(benchmark::State &state)
 }
 BENCHMARK(DestroyRecognitionWhileModelLoads)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(5);
 
+// The user interface's thread asking a screen's first sentence of the process, the engine still
+// connecting: the voice is looked up later, on the engine's side.
+void SpeakCallOnConnectingEngine(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        SpeechSynthesizer *synthesizer = nullptr;
+        auto service = makeService(std::make_shared<SpeechEngine>(), synthesizer);
+        state.ResumeTiming();
+        service->speak(hola, 0.5, locale);
+        state.PauseTiming();
+        service.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SpeakCallOnConnectingEngine)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3);
+
+// Quitting with the engine connected and idle.
+void QuitConnectedEngine(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<SpeechEngine>();
+        if (!waitUntilReady(*engine))
+            return state.SkipWithError("the speech engine did not connect");
+        state.ResumeTiming();
+        engine.reset();
+    }
+}
+BENCHMARK(QuitConnectedEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // Quitting just after start, while the engine is still connecting.
 void QuitWhileEngineConnects(benchmark::State &state)
 {

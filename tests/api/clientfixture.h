@@ -6,6 +6,7 @@
 #include "reroutingnetworkaccessmanager.h"
 
 #include <QCoroTask>
+#include <QTcpServer>
 
 #include <exception>
 #include <optional>
@@ -28,6 +29,19 @@ struct ClientFixture
     {
         BrotelaAPI::setSettingsStore(nullptr);
         BrotelaAPI::setNetworkAccessManagerFactory({});
+    }
+
+    // Sends everything to a loopback port that was free a moment ago: each connection is refused.
+    [[nodiscard]] bool refuseConnections()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost))
+            return false;
+        QUrl closed = server.origin();
+        closed.setPort(probe.serverPort());
+        probe.close();
+        manager.setTarget(closed);
+        return true;
     }
 
     MemorySettingsStore store;

@@ -247,13 +247,7 @@ private slots:
         QCoreApplication::installTranslator(&spanish);
         const auto uninstall = qScopeGuard([&spanish] { QCoreApplication::removeTranslator(&spanish); });
         ClientFixture fixture;
-        // A port that was free a moment ago and has nobody behind it.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        QUrl closed = fixture.server.origin();
-        closed.setPort(probe.serverPort());
-        probe.close();
-        fixture.manager.setTarget(closed);
+        QVERIFY(fixture.refuseConnections());
 
         const auto outcome = run(start(u"ask"_s));
 

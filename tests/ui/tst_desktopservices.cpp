@@ -1,0 +1,48 @@
+#include "camerabackend.h"
+#include "desktopservices.h"
+#include "memorysettingsstore.h"
+#include "permissions.h"
+#include "qtcamerabackend.h"
+#include "stillimagecamerabackend.h"
+
+#include <QTest>
+
+// The real services as the app entry builds them: its settings reach the parts they choose.
+class TestDesktopServices : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cameraFollowsTheSetting_data()
+    {
+        QTest::addColumn<QString>("cameraImage");
+        QTest::addColumn<bool>("stillImage");
+        QTest::newRow("no picture: the real cameras") << QString() << false;
+        QTest::newRow("a picture in place of a camera") << QStringLiteral("/tmp/leaf.jpg") << true;
+    }
+
+    void cameraFollowsTheSetting()
+    {
+        QFETCH(QString, cameraImage);
+        QFETCH(bool, stillImage);
+        MemorySettingsStore store;
+        DesktopServices services(store, DesktopServices::Settings{.cameraImage = cameraImage});
+        // Every scan screen gets a camera of its own.
+        const auto first = services.services()->makeCameraBackend();
+        const auto second = services.services()->makeCameraBackend();
+        QVERIFY(first && second && first != second);
+        QCOMPARE(qobject_cast<StillImageCameraBackend *>(first.get()) != nullptr, stillImage);
+        QCOMPARE(qobject_cast<QtCameraBackend *>(first.get()) != nullptr, !stillImage);
+    }
+
+    void permissionsAreTheStoredOnes()
+    {
+        MemorySettingsStore store;
+        store.setString(DesktopPermissions::storeKey(Permissions::Resource::Camera), QStringLiteral("Denied"));
+        DesktopServices services(store, {});
+        QCOMPARE(services.services()->permissions(), services.permissions());
+        QCOMPARE(services.services()->permissions()->status(Permissions::Resource::Camera), Permissions::Status::Denied);
+    }
+};
+
+QTEST_MAIN(TestDesktopServices)
+#include "tst_desktopservices.moc"

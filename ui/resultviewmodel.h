@@ -1,0 +1,159 @@
+#pragma once
+
+// The result screen: one diagnosis record in full (header, metric tiles, section cards), its
+// translation into the app language on each appearance, reading aloud, the applied mark written
+// back into the history, and the assistant sheet over it.
+
+#include "records.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class AppState;
+class Services;
+class SpeechService;
+
+// One card of the screen: a title over a body text.
+struct ResultSection
+{
+    QString title;
+    QString body;
+
+    friend bool operator==(const ResultSection &, const ResultSection &) = default;
+};
+
+// One count-up tile: the number it ends on, written with suffix, over its title.
+struct ResultMetric
+{
+    QString title;
+    int value = 0;
+    QString suffix;
+
+    friend bool operator==(const ResultMetric &, const ResultMetric &) = default;
+};
+
+class ResultViewModel : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("appstate.h")
+    Q_MOC_INCLUDE("services.h")
+    QML_ELEMENT
+    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
+    Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
+    // The record to show, as an opaque DiagnosisRecord; the screen keeps its own copy.
+    Q_PROPERTY(QVariant record READ record WRITE setRecord NOTIFY recordChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY contentChanged)
+    Q_PROPERTY(QString severityLabel READ severityLabel NOTIFY contentChanged)
+    // Maps with title and body, in the order they are shown.
+    Q_PROPERTY(QVariantList sections READ sectionList NOTIFY sectionsChanged)
+    // Maps with title, value and suffix: "Confianza", then "Área dañada" when known.
+    Q_PROPERTY(QVariantList metrics READ metricList NOTIFY contentChanged)
+    Q_PROPERTY(bool applied READ applied NOTIFY appliedChanged)
+    Q_PROPERTY(QString appliedTitle READ appliedTitle NOTIFY appliedChanged)
+    // The decoded header picture: the record's photo, or HeroCacao; null until decoded.
+    Q_PROPERTY(QImage headerImage READ headerImage NOTIFY headerImageChanged)
+    Q_PROPERTY(bool headerIsFallback READ headerIsFallback NOTIFY headerImageChanged)
+    Q_PROPERTY(bool showAssistant READ showAssistant WRITE setShowAssistant NOTIFY showAssistantChanged)
+    // The record's diagnosis, as an opaque Diagnosis for the assistant sheet.
+    Q_PROPERTY(QVariant diagnosis READ diagnosis NOTIFY contentChanged)
+
+public:
+    explicit ResultViewModel(QObject *parent = nullptr);
+    ~ResultViewModel() override;
+
+    [[nodiscard]] AppState *state() const { return m_state; }
+    void setState(AppState *state);
+    [[nodiscard]] Services *services() const { return m_services; }
+    void setServices(Services *services);
+
+    [[nodiscard]] QVariant record() const { return QVariant::fromValue(m_record); }
+    // Anything but a DiagnosisRecord is ignored.
+    void setRecord(const QVariant &record);
+    void setDiagnosisRecord(const DiagnosisRecord &record);
+    [[nodiscard]] const DiagnosisRecord &diagnosisRecord() const { return m_record; }
+
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString subtitle() const;
+    [[nodiscard]] QString severityLabel() const { return m_record.diagnosis.severityLabel(); }
+    [[nodiscard]] QList<ResultSection> sections() const;
+    [[nodiscard]] QList<ResultMetric> metrics() const;
+    [[nodiscard]] QString spokenText() const;
+    [[nodiscard]] bool applied() const { return m_record.applied; }
+    [[nodiscard]] QString appliedTitle() const;
+    [[nodiscard]] QImage headerImage() const { return m_headerImage; }
+    [[nodiscard]] bool headerIsFallback() const { return m_headerIsFallback; }
+    [[nodiscard]] bool showAssistant() const { return m_showAssistant; }
+    void setShowAssistant(bool show);
+    [[nodiscard]] QVariant diagnosis() const { return QVariant::fromValue(m_record.diagnosis); }
+
+    // The translation cache: source text as received → its translation.
+    [[nodiscard]] QHash<QString, QString> translated() const { return m_translated; }
+    // The screen's speech service, made on first use.
+    [[nodiscard]] SpeechService *speech();
+
+    // A percentage as a whole number, cut toward zero; values outside int (or not finite) are
+    // clamped, NaN gives 0.
+    [[nodiscard]] static int truncatedPercent(double percentage);
+
+    // The screen came into view: translate, then read the summary when voice reading is on.
+    Q_INVOKABLE void appeared();
+    // The screen left the view: any reading stops.
+    Q_INVOKABLE void disappeared();
+    Q_INVOKABLE void listen();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void repeat();
+    // Flips the screen's applied mark and the history entry with the same id, if any.
+    Q_INVOKABLE void toggleApplied();
+    Q_INVOKABLE void openAssistant() { setShowAssistant(true); }
+
+signals:
+    void stateChanged();
+    void servicesChanged();
+    void recordChanged();
+    // A new record: everything but the applied mark may differ.
+    void contentChanged();
+    void titleChanged();
+    void sectionsChanged();
+    void appliedChanged();
+    void headerImageChanged();
+    void showAssistantChanged();
+    // A translation task has put its map in place.
+    void translationFinished();
+
+private:
+    [[nodiscard]] QString throughCache(const QString &text) const;
+    [[nodiscard]] QVariantList sectionList() const;
+    [[nodiscard]] QVariantList metricList() const;
+    void setTranslated(QHash<QString, QString> translated);
+    void decodeHeader();
+    static QCoro::Task<> translateAndRead(QPointer<ResultViewModel> screen, QPointer<AppState> state,
+                                          std::shared_ptr<SpeechService> speech, QStringList sources,
+                                          QString language, QString summary);
+    static QCoro::Task<> decodeHeaderTask(QPointer<ResultViewModel> screen, quint64 generation,
+                                          std::optional<QByteArray> bytes);
+
+    QPointer<AppState> m_state;
+    QPointer<Services> m_services;
+    DiagnosisRecord m_record;
+    QHash<QString, QString> m_translated;
+    // Shared with translation tasks, which may read the summary after the screen has gone.
+    std::shared_ptr<SpeechService> m_speech;
+    QImage m_headerImage;
+    bool m_headerIsFallback = false;
+    // Bumped with every new record, so a late decode of an earlier photo is dropped.
+    quint64 m_headerGeneration = 0;
+    bool m_showAssistant = false;
+
+};
