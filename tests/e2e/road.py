@@ -161,17 +161,19 @@ class Road:
             w.find(self.expected_weather(), LABEL, timeout=30)
             self.label_containing(f"Malabo · {PROVINCE}")
 
-    def diagnose_a_leaf(self):
+    def diagnose_a_leaf(self, from_home):
+        """To the scan screen (home's card or the bar's camera), past the camera prompt, and a
+        photo taken of what the camera sees."""
         w = self.window
-        with self.step("home-diagnosticar"):
-            w.tap_named("Diagnosticar", BUTTON)
+        with self.step("home-diagnosticar" if from_home else "nav-camara"):
+            w.tap_named("Diagnosticar" if from_home else "Cámara", BUTTON)
         with self.step("camera-prompt"):
             w.settled(w.find("«Brotela» quiere acceder a la cámara", pyatspi.ROLE_DIALOG))
             w.tap_named("Permitir", BUTTON)
             w.wait_gone("«Brotela» quiere acceder a la cámara", pyatspi.ROLE_DIALOG)
         with self.step("scan-screen"):
             w.find("Diagnosticar", HEADING)
-            self.label_containing("Centra los síntomas")
+            self.label_containing("Centra una hoja con síntomas")
             preview = w.find("Vista de la cámara", pyatspi.ROLE_IMAGE)
             # The live view shows the photograph, under the viewfinder frame.
             frame = w.find("Tomar foto", BUTTON)
@@ -213,6 +215,18 @@ class Road:
                 if text.startswith(crop):
                     return crop
         raise StepFailed("no crop shown on the result")
+
+    def close_result(self):
+        w = self.window
+        with self.step("close-result"):
+            # The farmer's swipe down from the sheet's top strip.
+            w.find("Preguntar a la asistente", BUTTON)
+            w.swipe_down(w.width // 2, 70, w.height - 150)
+            w.wait_gone("Preguntar a la asistente", BUTTON)
+            w.find("Tomar foto", BUTTON)
+            w.tap_named("Volver al inicio", BUTTON)
+            w.find("Inicio", BUTTON)
+            w.wait_gone("Tomar foto", BUTTON)
 
     def mark_applied(self):
         w = self.window
@@ -342,16 +356,15 @@ class Road:
         with self.step("analizar-fails"):
             w.tap_named("Analizar", BUTTON)
             message = w.find(FAILURE_MESSAGE, pyatspi.ROLE_ALERT, timeout=DIAGNOSE_DELAY_MS / 1000 + 30)
-            x, y, width, height = message.extents()
-            mean, _ = w.picture().region_stats(x, y, width, height)
+            # The band just above the text lies on the message's box.
+            x, y, width, _ = message.extents()
+            mean, _ = w.picture().region_stats(x, y - 10, width, 6)
             if not (mean[0] > mean[1] + 40 and mean[0] > mean[2] + 40):
                 raise StepFailed(f"the message is not on red: mean colour {tuple(round(c) for c in mean)}")
             # Back at the camera, not on a result.
             w.find("Tomar foto", BUTTON)
-        with self.step("nothing-stored"):
-            w.tap_named("Volver al inicio", BUTTON)
-            w.tap_named("Mi finca", BUTTON)
-            self.label_containing("Escanea tu primera planta")
+            if not self.requests_to("/api/diagnose") or self.requests_to("/api/diagnose")[-1][2] != 500:
+                raise StepFailed("the stand-in did not answer the diagnosis with its failure")
 
 
 def walk(road, failure):
@@ -359,7 +372,15 @@ def walk(road, failure):
     road.choose_language_and_allow_location()
     road.weather_fetched()
     road.profile_shows_place_and_weather()
-    road.ask_the_assistant(from_nav_bar=True)
+    road.diagnose_a_leaf(from_home=False)
+    if failure:
+        road.failure_shown()
+        road.quit("first")
+        return
+    road.analyse()
+    road.mark_applied()
+    road.ask_the_assistant()
+    road.close_result()
     road.quit("first")
 
     road.start("second")

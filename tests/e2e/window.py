@@ -220,7 +220,10 @@ class Window:
     def _shown(self, accessible, within_window=True):
         try:
             states = accessible.getState()
-            if not states.contains(pyatspi.STATE_SHOWING) or not states.contains(pyatspi.STATE_VISIBLE):
+            # Scrolled out of the window, an item counts as neither showing nor visible; only
+            # its place tells it from a hidden one.
+            if within_window and not (states.contains(pyatspi.STATE_SHOWING)
+                                      and states.contains(pyatspi.STATE_VISIBLE)):
                 return False
             box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         except Exception:
@@ -361,6 +364,14 @@ class Window:
 
     def tap_named(self, name, role=None, timeout=20.0):
         return self.tap(self.find(name, role, timeout=timeout))
+
+    def swipe_down(self, x, y_from, y_to, steps=12):
+        """A finger's downward swipe: press, move in steps, release."""
+        self._xdotool("mousemove", "--sync", str(x), str(y_from))
+        self._xdotool("mousedown", "1")
+        for i in range(1, steps + 1):
+            self._xdotool("mousemove", "--sync", str(x), str(y_from + (y_to - y_from) * i // steps))
+        self._xdotool("mouseup", "1")
 
     def type_text(self, text):
         self._xdotool("type", "--delay", "30", text)
