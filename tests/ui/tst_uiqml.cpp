@@ -7,6 +7,7 @@
 #include "brotelaapi.h"
 #include "appstateforeign.h"
 #include "countingpermissions.h"
+#include "desktoprendering.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
 #include "resultfixtures.h"
@@ -96,6 +97,10 @@ private:
 class Setup : public QObject
 {
     Q_OBJECT
+public:
+    // Made before the application object, as the app's entry does it.
+    Setup() { DesktopRendering::useGreyscaleText(); }
+
 public slots:
     void qmlEngineAvailable(QQmlEngine *)
     {
