@@ -18,7 +18,7 @@ import traceback
 import pyatspi
 
 from session import Session
-from window import StepFailed, colour_distance, photo_colour, wait_for
+from window import StepFailed, colour_distance, filled_photo_colour, photo_colour, wait_for
 
 BUTTON = pyatspi.ROLE_PUSH_BUTTON
 HEADING = pyatspi.ROLE_HEADING
@@ -176,22 +176,27 @@ class Road:
             self.label_containing("Centra una hoja con síntomas")
             preview = w.find("Vista de la cámara", pyatspi.ROLE_IMAGE)
             # The live view shows the photograph, under the viewfinder frame.
-            frame = w.find("Tomar foto", BUTTON)
-            wait_for("the camera picture", lambda: self._camera_shows_photo(preview), timeout=20)
+            shutter = w.find("Tomar foto", BUTTON)
+            self.preview_seen = None
+            try:
+                wait_for("the camera picture", lambda: self._camera_shows_photo(preview), timeout=20)
+            except StepFailed as failure:
+                raise StepFailed(f"{failure}; live view (mean, expected): {self.preview_seen}") from None
         with self.step("shutter-review"):
-            w.tap(frame)
+            w.tap(shutter)
             w.find("Revisar foto", HEADING)
             self.label_containing("Comprueba que los síntomas se vean claros")
             self.shown_photo(w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE)), "the review photo")
 
     def _camera_shows_photo(self, preview):
-        try:
-            # The middle of the viewfinder, clear of its corner marks and the guide.
-            x, y = self.window.width // 2 - 60, self.window.height // 2 - 90
-            mean, spread = self.window.picture().region_stats(x, y, 120, 120)
-            return colour_distance(mean, self.photo_colour) <= PHOTO_TOLERANCE + 20 and spread >= 6
-        except StepFailed:
-            return False
+        # The middle of the viewfinder, clear of its corner marks and the guide, against the same
+        # part of the photograph filling the live view.
+        x, y, width, height = preview.extents()
+        region = (width // 2 - 60, height // 2 - 90, 120, 120)
+        expected = filled_photo_colour(self.photo, (width, height), region)
+        mean, spread = self.window.picture().region_stats(x + region[0], y + region[1], 120, 120)
+        self.preview_seen = (mean, expected)
+        return colour_distance(mean, expected) <= PHOTO_TOLERANCE and spread >= 6
 
     def analyse(self):
         w = self.window
