@@ -134,12 +134,6 @@ class Road:
             w.tap_named("Permitir al usar la app", BUTTON)
             w.wait_gone("¿Permitir que «Brotela» use tu ubicación?", pyatspi.ROLE_DIALOG)
 
-    def weather_fetched(self):
-        with self.step("weather-fetched"):
-            # The replayed fix reached the weather service through the stand-in.
-            wait_for("the weather request for the replayed place",
-                     lambda: any(status == 200 for _, _, status in self.forecasts()), timeout=30)
-
     def expected_weather(self):
         """What the weather must read: the stand-in's temperature at the replayed fix, rounded."""
         lat, lon = first_fix(self.nmea)
@@ -152,13 +146,6 @@ class Road:
         with self.step("home-place-weather"):
             self.window.find(self.expected_weather(), BUTTON, timeout=30)
             # The replayed fix lies in Malabo, on Bioko Norte.
-            self.label_containing(f"Malabo · {PROVINCE}")
-
-    def profile_shows_place_and_weather(self):
-        w = self.window
-        with self.step("profile-place-weather"):
-            w.tap_named("Perfil", BUTTON)
-            w.find(self.expected_weather(), LABEL, timeout=30)
             self.label_containing(f"Malabo · {PROVINCE}")
 
     def diagnose_a_leaf(self, from_home):
@@ -281,7 +268,7 @@ class Road:
         w = self.window
         with self.step("history-lists-it"):
             w.tap_named("Mi finca", BUTTON)
-            w.find("Mi finca", HEADING)
+            w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT)
             row = w.find(self.condition, BUTTON, contains=True)
             self.shown_photo(self._thumbnail_of(row), "the history row's thumbnail")
         with self.step("search-by-crop"):
@@ -371,28 +358,41 @@ class Road:
             if not self.requests_to("/api/diagnose") or self.requests_to("/api/diagnose")[-1][2] != 500:
                 raise StepFailed("the stand-in did not answer the diagnosis with its failure")
 
+    def nothing_stored(self):
+        w = self.window
+        with self.step("nothing-stored"):
+            w.tap_named("Volver al inicio", BUTTON)
+            w.tap_named("Mi finca", BUTTON)
+            self.label_containing("Escanea tu primera planta y su diagnóstico vivirá aquí.")
+
 
 def walk(road, failure):
     road.start("first")
     road.choose_language_and_allow_location()
-    road.weather_fetched()
-    road.profile_shows_place_and_weather()
-    road.diagnose_a_leaf(from_home=False)
+    road.home_shows_place_and_weather()
+    road.diagnose_a_leaf(from_home=True)
     if failure:
         road.failure_shown()
+        road.nothing_stored()
         road.quit("first")
         return
     road.analyse()
     road.mark_applied()
     road.ask_the_assistant()
     road.close_result()
+    road.history_lists_it()
     road.quit("first")
 
     road.start("second")
     road.no_chooser()
-    road.chat_kept(from_nav_bar=True)
-    road.switch_to_french()
+    road.history_kept()
+    road.chat_kept()
     road.quit("second")
+
+    road.start("third")
+    road.switch_to_french()
+    road.result_in_french()
+    road.quit("third")
 
 
 def main():
