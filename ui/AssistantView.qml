@@ -371,6 +371,8 @@ Item {
                     font: TextStyle.font("body")
                     color: row.isUser ? "white" : "black"
                     wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 Row {

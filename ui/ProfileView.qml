@@ -80,6 +80,8 @@ Item {
                         font: TextStyle.font("body")
                         color: "black"
                         wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
                 FormRow {
@@ -99,6 +101,8 @@ Item {
                             text: AppState.weatherText
                             font: TextStyle.font("body")
                             color: "black"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: "Tiempo " + text
                         }
                     }
                 }

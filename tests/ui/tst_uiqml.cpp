@@ -7,16 +7,20 @@
 #include "brotelaapi.h"
 #include "appstateforeign.h"
 #include "countingpermissions.h"
+#include "desktoprendering.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
 #include "resultfixtures.h"
 #include "standinnetworkaccessmanager.h"
 #include "standinserver.h"
+#include "testjpeg.h"
 #include "testservices.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QImage>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -30,10 +34,12 @@ class Fixture : public QObject
     Q_OBJECT
     Q_PROPERTY(int locationRequests READ locationRequests NOTIFY locationRequestsChanged)
 public:
-    Fixture(MemorySettingsStore &store, CountingPermissions &permissions, DesktopPermissions &prompted)
+    Fixture(MemorySettingsStore &store, CountingPermissions &permissions, DesktopPermissions &prompted,
+            TestServices &services)
         : m_store(store)
         , m_permissions(permissions)
         , m_prompted(prompted)
+        , m_services(services)
     {
         connect(&permissions, &CountingPermissions::locationRequestsChanged, this, &Fixture::locationRequestsChanged);
     }
@@ -52,6 +58,30 @@ public:
         return stored ? QVariant(*stored) : QVariant();
     }
 
+    // The camera answer the next scan screen finds.
+    Q_INVOKABLE void allowCamera(bool allowed)
+    {
+        m_services.permissions.set(Permissions::Resource::Camera,
+                                   allowed ? Permissions::Status::AuthorizedWhenInUse : Permissions::Status::Denied);
+    }
+    // Where the fake camera was last asked to focus, as fractions of the picture; (-1, -1) for
+    // nowhere.
+    Q_INVOKABLE QPointF cameraFocus() const
+    {
+        return m_services.cameraLog->state().focus.value_or(QPointF(-1, -1));
+    }
+    // A landscape JPEG on disk, as the photo picker hands one over.
+    Q_INVOKABLE QUrl photoFile(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(30, 200, 60));
+        const QString path = m_files.filePath(QStringLiteral("photo-%1x%2.jpg").arg(width).arg(height));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(encodeJpeg(image)) <= 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
 signals:
     void locationRequestsChanged();
 
@@ -59,12 +89,18 @@ private:
     MemorySettingsStore &m_store;
     CountingPermissions &m_permissions;
     DesktopPermissions &m_prompted;
+    TestServices &m_services;
+    QTemporaryDir m_files;
 };
 
 // Builds the services once the test engine exists and publishes them to QML.
 class Setup : public QObject
 {
     Q_OBJECT
+public:
+    // Made before the application object, as the app's entry does it.
+    Setup() { DesktopRendering::useGreyscaleText(); }
+
 public slots:
     void qmlEngineAvailable(QQmlEngine *)
     {
@@ -85,9 +121,9 @@ private:
     MemorySettingsStore m_store;
     CountingPermissions m_permissions;
     DesktopPermissions m_desktopPermissions{m_store};
-    Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
-    ResultFixtures m_resultFixtures;
     TestServices m_services;
+    Fixture m_fixture{m_store, m_permissions, m_desktopPermissions, m_services};
+    ResultFixtures m_resultFixtures;
     Accessibility m_accessibility{false};
     StandinServer m_standin;
     std::unique_ptr<StandinNetworkAccessManager> m_network;
