@@ -10,6 +10,7 @@
 #include "desktoprendering.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "testjpeg.h"
 #include "resultfixtures.h"
 #include "standinnetworkaccessmanager.h"
 #include "standinserver.h"
@@ -51,6 +52,42 @@ public:
     Q_INVOKABLE void storeLanguage(const QString &code) { m_store.setString(QStringLiteral("appLanguage"), code); }
     // A request the in-app prompt answers, as the camera or the location would make it.
     Q_INVOKABLE void askForLocation() { m_prompted.request(Permissions::Resource::Location); }
+    // History entries as the scan flow leaves them, newest first; photo makes a real JPEG.
+    Q_INVOKABLE void clearHistory() { m_state->setHistory({}); }
+    Q_INVOKABLE void addRecord(const QString &condition, const QString &crop, double confidence, bool photo)
+    {
+        DiagnosisRecord record;
+        if (!condition.isEmpty())
+            record.diagnosis.conditionDetected = condition;
+        if (!crop.isEmpty())
+            record.diagnosis.cropDetected = crop;
+        record.diagnosis.confidence = confidence;
+        record.province = m_state->province();
+        if (photo) {
+            QImage image(360, 450, QImage::Format_RGB32);
+            image.fill(QColor(40, 120, 60));
+            record.imageData = encodeJpeg(image);
+        }
+        QList<DiagnosisRecord> history = m_state->history();
+        history.prepend(record);
+        m_state->setHistory(history);
+    }
+    // The condition of an opaque record a page was given, or undefined for something else.
+    Q_INVOKABLE QVariant conditionOf(const QVariant &record) const
+    {
+        if (!record.canConvert<DiagnosisRecord>())
+            return {};
+        return qvariant_cast<DiagnosisRecord>(record).diagnosis.conditionDetected.value_or(QString());
+    }
+    // Back to a first start's place: none known yet.
+    Q_INVOKABLE void forgetPlace()
+    {
+        m_state->setPlaceName(QString());
+        m_state->setPlaceDetail(QString());
+        m_state->setProvince(QStringLiteral("Bioko Norte"));
+    }
+    void setState(AppState *state) { m_state = state; }
+
     // The stored language, or undefined when there is none.
     Q_INVOKABLE QVariant storedLanguage() const
     {
@@ -92,6 +129,7 @@ private:
     MemorySettingsStore &m_store;
     CountingPermissions &m_permissions;
     DesktopPermissions &m_prompted;
+    AppState *m_state = nullptr;
     TestServices &m_services;
     QTemporaryDir m_files;
 };
@@ -112,6 +150,7 @@ public slots:
         BrotelaAPI::setNetworkAccessManagerFactory([this] { return m_network.get(); });
         m_state = std::make_unique<AppState>(&m_store);
         m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
+        m_fixture.setState(m_state.get());
         AppStateForeign::setInstance(m_state.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());

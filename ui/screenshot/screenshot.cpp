@@ -29,6 +29,7 @@
 #include "desktoprendering.h"
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
+#include "samplehistory.h"
 #include "scanviewmodel.h"
 
 #include <QCommandLineParser>
@@ -103,9 +104,14 @@ int main(int argc, char *argv[])
                                    QStringLiteral("file"));
     const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result screen down by this much."),
                                     QStringLiteral("points"), QStringLiteral("0"));
+    const QCommandLineOption history(QStringLiteral("history"),
+                                     QStringLiteral("Start with this many diagnoses in the history, with photos."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Type this into the history's search."),
+                                    QStringLiteral("text"));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
                        crop, zoom, chat, prompt, noPrompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
-                       analyze});
+                       analyze, history, search});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -147,6 +153,8 @@ int main(int argc, char *argv[])
             said(QStringLiteral("user"), QStringLiteral("¿Y si llueve mañana?")),
         });
     }
+    if (parser.isSet(history))
+        state.setHistory(sampleHistory(parser.value(history).toInt()));
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
     state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
@@ -267,6 +275,9 @@ int main(int argc, char *argv[])
             return;
         if (rootState && parser.isSet(tab))
             rootState->setProperty("tab", parser.value(tab).toInt());
+        auto *historyView = root->findChild<QObject *>(QStringLiteral("historyView"));
+        if (historyView && parser.isSet(search))
+            historyView->property("viewModel").value<QObject *>()->setProperty("query", parser.value(search));
         if (rootState && parser.isSet(assistant))
             rootState->setProperty("showAssistant", true);
         if (auto *resultScroll = root->findChild<QObject *>(QStringLiteral("resultScroll")))
