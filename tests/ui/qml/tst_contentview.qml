@@ -185,6 +185,32 @@ Item {
             tryCompare(back, "visible", false)
         }
 
+        // The scan tab's camera runs only while the tab is shown: leaving stops it, coming back
+        // starts a new screen with its own session.
+        function test_scanCameraLivesWithItsTab() {
+            Fixture.allowCamera(true)
+            const view = makeView()
+            const startsBefore = Fixture.cameraCalls("startRunning")
+            mouseClick(child(view, "navCamera"))
+            const first = view.currentScreen
+            tryVerify(() => Fixture.cameraRunning())
+            settle(view)
+
+            const stopsBefore = Fixture.cameraCalls("stopRunning")
+            mouseClick(child(view, "scanBack"))
+            tryVerify(() => !Fixture.cameraRunning())
+            verify(Fixture.cameraCalls("stopRunning") > stopsBefore)
+            settle(view)
+
+            view.model.tab = 1
+            verify(view.currentScreen !== first)
+            tryVerify(() => Fixture.cameraRunning())
+            verify(Fixture.cameraCalls("startRunning") >= startsBefore + 2)
+            // Leaving before the change has even finished still lets the camera go.
+            view.model.tab = 3
+            tryVerify(() => !Fixture.cameraRunning())
+        }
+
         function test_reduceMotionCrossFades() {
             Accessibility.reduceMotion = true
             const view = makeView()
