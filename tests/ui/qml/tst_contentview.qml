@@ -307,7 +307,13 @@ Item {
 
         function test_barButtonsGivePressFeedback() {
             const view = makeView()
+            const bar = child(view, "floatingNav")
             for (const name of ["navHome", "navHistory", "navCamera", "navAssistant"]) {
+                // The camera's tap opens the scan screen, which fades the bar out: back home,
+                // and the next press waits for the bar to be whole again instead of racing it.
+                if (view.model.tab === 1)
+                    view.model.tab = 0
+                tryCompare(bar, "opacity", 1)
                 const button = child(view, name)
                 const face = name === "navCamera" ? button : child(button, "label")
                 mousePress(button)
