@@ -12,6 +12,10 @@
 
 #include <jpeglib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Above this many pixels the plain road decides (Qt's reader refuses such a bitmap).
@@ -107,13 +111,15 @@ int exifOrientation(jpeg_saved_marker_ptr marker)
     return 1;
 }
 
-// One output sample's sources along one axis: a fixed number of taps, each a source index and a
-// fixed-point weight, the weights of a sample summing to one.
+// One output sample's sources along one axis: an even number of taps (for pairwise
+// multiply-add), each a source index and a fixed-point weight, a sample's weights summing to one.
 struct Taps
 {
     int count = 0;
     std::vector<int> index;
-    std::vector<int> weight;
+    std::vector<qint16> weight;
+    // How many of a sample's taps carry weight, rounded up to even: the rest are skipped.
+    std::vector<int> used;
 };
 
 // Area averaging (what Qt's smooth scaling does when shrinking) of the source span
@@ -123,12 +129,15 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
     Taps taps;
     const double step = length / outCount;
     taps.count = step >= 1 ? int(std::ceil(step)) + 1 : 2;
+    taps.count += taps.count % 2;
     taps.index.assign(size_t(outCount) * taps.count, 0);
     taps.weight.assign(size_t(outCount) * taps.count, 0);
+    taps.used.assign(size_t(outCount), taps.count);
+    std::vector<double> raw(taps.count);
     for (int k = 0; k < outCount; ++k) {
         int *index = &taps.index[size_t(k) * taps.count];
-        int *weight = &taps.weight[size_t(k) * taps.count];
-        std::vector<double> raw(taps.count, 0.0);
+        qint16 *weight = &taps.weight[size_t(k) * taps.count];
+        std::fill(raw.begin(), raw.end(), 0.0);
         int first = 0;
         if (step >= 1) {
             const double a = start + k * step;
@@ -150,12 +159,24 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
         int heaviest = 0;
         for (int t = 0; t < taps.count; ++t) {
             index[t] = std::clamp(first + t, 0, sourceCount - 1);
-            weight[t] = int(std::lround(raw[t] * weightOne));
+            weight[t] = qint16(std::lround(raw[t] * weightOne));
             sum += weight[t];
             if (weight[t] > weight[heaviest])
                 heaviest = t;
         }
-        weight[heaviest] += weightOne - sum;
+        weight[heaviest] = qint16(weight[heaviest] + weightOne - sum);
+
+        // Weightless taps at either end are dropped; the pair that completes an odd count keeps
+        // a weightless partner.
+        int lo = 0;
+        int hi = taps.count;
+        while (lo < hi && weight[lo] == 0)
+            ++lo;
+        while (hi > lo && weight[hi - 1] == 0)
+            --hi;
+        std::rotate(index, index + lo, index + taps.count);
+        std::rotate(weight, weight + lo, weight + taps.count);
+        taps.used[k] = std::max(2, (hi - lo + 1) & ~1);
     }
     return taps;
 }
@@ -163,17 +184,69 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
 // The row pass keeps this many bits of fraction for the column pass, so that rounding happens
 // once, at the end.
 constexpr int lineBits = 6;
+constexpr int lineShift = weightBits - lineBits;
+constexpr int byteShift = weightBits + lineBits;
 
-inline quint16 toLine(int accumulated)
+// One line of the row pass: the weighted sum of count source rows over bytes [0, bytes).
+void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *line, int bytes)
 {
-    constexpr int shift = weightBits - lineBits;
-    return quint16(std::max(0, (accumulated + (1 << (shift - 1))) >> shift));
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (lineShift - 1));
+    for (; i + 8 <= bytes; i += 8) {
+        __m128i low = half;
+        __m128i high = half;
+        for (int t = 0; t < count; t += 2) {
+            const __m128i pair = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[t] + i)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[t + 1] + i)), zero);
+            low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
+            high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
+                         _mm_packs_epi32(_mm_srai_epi32(low, lineShift), _mm_srai_epi32(high, lineShift)));
+    }
+#endif
+    for (; i < bytes; ++i) {
+        int sum = 1 << (lineShift - 1);
+        for (int t = 0; t < count; ++t)
+            sum += weight[t] * from[t][i];
+        line[i] = qint16(sum >> lineShift);
+    }
 }
 
-inline uchar toByte(int accumulated)
+// One output row from one row-pass line, each pixel the weighted sum of its column taps.
+void columnPass(const Taps &columns, const qint16 *line, uchar *to, int width)
 {
-    constexpr int shift = weightBits + lineBits;
-    return uchar(std::clamp((accumulated + (1 << (shift - 1))) >> shift, 0, 255));
+    const int count = columns.count;
+    const int *index = columns.index.data();
+    const qint16 *weight = columns.weight.data();
+    auto *pixels = reinterpret_cast<quint32 *>(to);
+    for (int x = 0; x < width; ++x, index += count, weight += count) {
+        const int used = columns.used[x];
+#ifdef __SSE2__
+        __m128i sum = _mm_set1_epi32(1 << (byteShift - 1));
+        for (int t = 0; t < used; t += 2) {
+            const __m128i pair = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t] * 4));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t + 1] * 4));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
+        }
+        const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sum, byteShift), sum);
+        pixels[x] = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) | 0xff000000u;
+#else
+        int sum[3] = { 0, 0, 0 };
+        for (int t = 0; t < used; ++t) {
+            const qint16 *p = line + index[t] * 4;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += weight[t] * p[c];
+        }
+        for (int c = 0; c < 3; ++c)
+            to[x * 4 + c] = uchar(std::clamp((sum[c] + (1 << (byteShift - 1))) >> byteShift, 0, 255));
+        to[x * 4 + 3] = 0xff;
+#endif
+    }
 }
 
 // A 4-byte-per-pixel bitmap (B, G, R, X) seen through its first row and its stride.
@@ -189,46 +262,25 @@ struct Pixels
 QImage resample(Pixels source, QRectF region, QSize out)
 {
     const Taps rows = tapsFor(region.top(), region.height(), out.height(), source.size.height());
-    const Taps columns = tapsFor(region.left(), region.width(), out.width(), source.size.width());
+    Taps columns = tapsFor(region.left(), region.width(), out.width(), source.size.width());
 
     // Only the columns the crop reaches take part in the row pass.
     const int firstColumn = *std::min_element(columns.index.begin(), columns.index.end());
     const int lastColumn = *std::max_element(columns.index.begin(), columns.index.end());
+    for (int &index : columns.index)
+        index -= firstColumn;
     const int spanBytes = (lastColumn - firstColumn + 1) * 4;
 
     QImage result(out, QImage::Format_RGB32);
     if (result.isNull())
         return result;
-    std::vector<int> accumulated(spanBytes);
-    std::vector<quint16> line(spanBytes);
+    std::vector<qint16> line(spanBytes);
+    std::vector<const uchar *> from(rows.count);
     for (int y = 0; y < out.height(); ++y) {
-        std::fill(accumulated.begin(), accumulated.end(), 0);
-        for (int t = 0; t < rows.count; ++t) {
-            const int w = rows.weight[size_t(y) * rows.count + t];
-            if (w == 0)
-                continue;
-            const uchar *from = source.bits + rows.index[size_t(y) * rows.count + t] * source.stride + firstColumn * 4;
-            for (int i = 0; i < spanBytes; ++i)
-                accumulated[i] += w * from[i];
-        }
-        for (int i = 0; i < spanBytes; ++i)
-            line[i] = toLine(accumulated[i]);
-
-        uchar *to = result.scanLine(y);
-        for (int x = 0; x < out.width(); ++x) {
-            int b = 0, g = 0, r = 0;
-            for (int t = 0; t < columns.count; ++t) {
-                const int w = columns.weight[size_t(x) * columns.count + t];
-                const quint16 *p = line.data() + (columns.index[size_t(x) * columns.count + t] - firstColumn) * 4;
-                b += w * p[0];
-                g += w * p[1];
-                r += w * p[2];
-            }
-            to[x * 4] = toByte(b);
-            to[x * 4 + 1] = toByte(g);
-            to[x * 4 + 2] = toByte(r);
-            to[x * 4 + 3] = 0xff;
-        }
+        for (int t = 0; t < rows.count; ++t)
+            from[t] = source.bits + rows.index[size_t(y) * rows.count + t] * source.stride + firstColumn * 4;
+        rowPass(from.data(), &rows.weight[size_t(y) * rows.count], rows.used[y], line.data(), spanBytes);
+        columnPass(columns, line.data(), result.scanLine(y), out.width());
     }
     return result;
 }
@@ -245,10 +297,14 @@ QImage upright(const QImage &stored, Orientation o)
     if (result.isNull())
         return result;
     constexpr int tile = 64;
+    uchar *bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    const uchar *from = stored.constBits();
+    const qsizetype fromStride = stored.bytesPerLine();
     for (int v0 = 0; v0 < size.height(); v0 += tile) {
         for (int u0 = 0; u0 < size.width(); u0 += tile) {
             for (int v = v0; v < std::min(v0 + tile, size.height()); ++v) {
-                auto *to = reinterpret_cast<quint32 *>(result.scanLine(v));
+                auto *to = reinterpret_cast<quint32 *>(bits + v * stride);
                 for (int u = u0; u < std::min(u0 + tile, size.width()); ++u) {
                     int x = o.transposed ? v : u;
                     int y = o.transposed ? u : v;
@@ -256,7 +312,7 @@ QImage upright(const QImage &stored, Orientation o)
                         x = sw - 1 - x;
                     if (o.mirrorY)
                         y = sh - 1 - y;
-                    to[u] = reinterpret_cast<const quint32 *>(stored.constScanLine(y))[x];
+                    to[u] = reinterpret_cast<const quint32 *>(from + y * fromStride)[x];
                 }
             }
         }
@@ -326,10 +382,13 @@ bool decodeCrop(const QByteArray &encoded, CropDecode &job)
         std::tie(y0, y1) = std::pair(hs - y1, hs - y0);
     const QSize storedOut = o.transposed ? out.transposed() : out;
 
-    // The smallest DCT scale M/8 at which the crop still covers the output.
+    // The smallest of the DCT scales libjpeg-turbo runs in SIMD (1/8, 1/4, 1/2, 1) at which the
+    // crop covers at least 94% of the output. The odd eighths take its scalar IDCTs (the chroma at
+    // twice the size), which cost more than the full decode saves; the few percent a 1/2 decode
+    // may be stretched by stay far inside the quality budget the tests hold the road to.
     int m = 1;
-    while (m < 8 && ((x1 - x0) * m < storedOut.width() * 8 || (y1 - y0) * m < storedOut.height() * 8))
-        ++m;
+    while (m < 8 && ((x1 - x0) * m * 100 < storedOut.width() * 8 * 94 || (y1 - y0) * m * 100 < storedOut.height() * 8 * 94))
+        m *= 2;
     info.scale_num = unsigned(m);
     info.scale_denom = 8;
     info.out_color_space = JCS_EXT_BGRX;

@@ -4,8 +4,8 @@
 // and brought to the upload's size (longer side 1600, JPEG 0.85), and the history's copy made
 // from that one (900, JPEG 0.78). The result looks as the plain road gives it (decode upright,
 // centerCrop(), resized(), jpegData()), at a fraction of its cost: a camera JPEG is decoded at
-// the smallest DCT scale that still covers the output and only where the crop lies, turned
-// upright at output size and resampled once.
+// a reduced DCT scale and only where the crop lies, resampled once and turned upright at output
+// size.
 
 #include "photo.h"
 
@@ -36,7 +36,7 @@ constexpr qreal storedQuality = 0.78;
 // An upright bitmap, such as a camera capture.
 [[nodiscard]] PreparedPhoto fromPhoto(const Photo &photo);
 
-// JPEG bytes of an opaque bitmap, written row by row; the same file as Photo::jpegData().
+// JPEG bytes of an opaque bitmap, written row by row with the settings of Photo::jpegData().
 [[nodiscard]] QByteArray encodeJpeg(const QImage &image, qreal quality);
 
 } // namespace PhotoRoad

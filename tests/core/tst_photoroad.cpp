@@ -132,38 +132,43 @@ class TestPhotoRoad : public QObject
 private slots:
     void matchesPlainRoad_data()
     {
+        QTest::addColumn<QString>("picture");
         QTest::addColumn<QSize>("stored");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QSize>("upload");
         QTest::addColumn<QSize>("history");
 
-        QTest::newRow("12 MP landscape") << QSize(4032, 3024) << 1 << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
-        QTest::newRow("12 MP sideways (6)") << QSize(4032, 3024) << 6 << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
-        QTest::newRow("12 MP portrait, cut top and bottom") << QSize(3024, 4032) << 1 << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
+        QTest::newRow("photograph, landscape") << "photograph" << QSize(4032, 3024) << 1 << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
+        QTest::newRow("photograph, sideways (6)") << "photograph" << QSize(4032, 3024) << 6 << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
+        QTest::newRow("12 MP landscape") << "texture" << QSize(4032, 3024) << 1 << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
+        QTest::newRow("12 MP sideways (6)") << "texture" << QSize(4032, 3024) << 6 << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
+        QTest::newRow("12 MP portrait, cut top and bottom") << "texture" << QSize(3024, 4032) << 1 << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
         for (int orientation = 2; orientation <= 8; ++orientation) {
             if (orientation != 6)
-                QTest::addRow("orientation %d", orientation) << QSize(3200, 2400) << orientation << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
+                QTest::addRow("orientation %d", orientation) << "texture" << QSize(3200, 2400) << orientation << "jpeg" << QSize(1280, 1600) << QSize(720, 900);
         }
         // Odd sizes: DCT scaling that leaves partial blocks, crop edges on half pixels.
-        QTest::newRow("odd sizes") << QSize(3001, 2203) << 8 << "jpeg" << QSize(1279, 1600) << QSize(720, 900);
+        QTest::newRow("odd sizes") << "texture" << QSize(3001, 2203) << 8 << "jpeg" << QSize(1279, 1600) << QSize(720, 900);
         // Small enough that neither copy is scaled: the crop itself, twice encoded.
-        QTest::newRow("fits already") << QSize(800, 600) << 1 << "jpeg" << QSize(480, 600) << QSize(480, 600);
-        QTest::newRow("PNG from the gallery") << QSize(2000, 1500) << 1 << "png" << QSize(1200, 1500) << QSize(720, 900);
+        QTest::newRow("fits already") << "texture" << QSize(800, 600) << 1 << "jpeg" << QSize(480, 600) << QSize(480, 600);
+        QTest::newRow("PNG from the gallery") << "texture" << QSize(2000, 1500) << 1 << "png" << QSize(1200, 1500) << QSize(720, 900);
     }
 
     void matchesPlainRoad()
     {
+        QFETCH(QString, picture);
         QFETCH(QSize, stored);
         QFETCH(int, orientation);
         QFETCH(QString, format);
         QFETCH(QSize, upload);
         QFETCH(QSize, history);
 
-        const QImage picture = texture(stored);
+        const QImage image = picture == QLatin1String("photograph") ? cameraPhotograph() : texture(stored);
+        QVERIFY2(image.size() == stored, "the natural photograph is missing: run scripts/setup");
         const QByteArray encoded = format == QLatin1String("png")
-                ? png(picture)
-                : withExifOrientation(encodeJpeg(picture, 92), quint16(orientation));
+                ? png(image)
+                : withExifOrientation(encodeJpeg(image, 92), quint16(orientation));
 
         const Photo plain = Photo::fromEncoded(encoded).centerCrop();
         const PreparedPhoto fast = PhotoRoad::fromEncoded(encoded);
