@@ -6,6 +6,7 @@
 #include "appstateforeign.h"
 #include "brotelaapi.h"
 #include "desktopaccessibility.h"
+#include "desktoprendering.h"
 #include "desktopservices.h"
 #include "geocoder.h"
 #include "locationprovider.h"
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
         return 2;
     BrotelaAPI::setOrigins(*backend, *weather);
 
+    DesktopRendering::useGreyscaleText();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brotela"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -132,11 +133,31 @@ QString SqliteSettingsStore::defaultFilePath()
 
 void SqliteSettingsStore::open(const QString &filePath)
 {
+    if (openDatabase(filePath) != SQLITE_NOTADB)
+        return;
+    // A file that is no database at all would make every start begin from the defaults and
+    // every save vanish. It is kept, untouched, beside a fresh database (with its log files,
+    // which belong to it); the first free name of settings.sqlite.unreadable, .2, .3, ...
+    QString aside = filePath + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = filePath + QStringLiteral(".unreadable.") + QString::number(n);
+    if (!QFile::rename(filePath, aside))
+        return;
+    for (const char *suffix : { "-wal", "-shm" }) {
+        if (QFileInfo::exists(filePath + QLatin1String(suffix)))
+            QFile::rename(filePath + QLatin1String(suffix), aside + QLatin1String(suffix));
+    }
+    openDatabase(filePath);
+}
+
+int SqliteSettingsStore::openDatabase(const QString &filePath)
+{
     const QByteArray path = QFile::encodeName(filePath);
     if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const int error = m_db ? sqlite3_errcode(m_db) : SQLITE_CANTOPEN;
         sqlite3_close(m_db);
         m_db = nullptr;
-        return;
+        return error;
     }
     sqlite3_busy_timeout(m_db, 5000);
     // WAL: a commit is one append to the log, and a reader after a crash sees the last whole
@@ -157,16 +178,18 @@ void SqliteSettingsStore::open(const QString &filePath)
             && exec(m_db, "CREATE INDEX IF NOT EXISTS parts_by_key ON parts (key)")
             && load();
     if (!ready) {
+        const int error = sqlite3_errcode(m_db);
         m_values.clear();
         sqlite3_close(m_db);
         m_db = nullptr;
-        return;
+        return error == SQLITE_OK ? SQLITE_ERROR : error;
     }
     m_checkpointer = std::make_unique<WalCheckpointer>(path);
     if (m_checkpointer->isRunning())
         exec(m_db, "PRAGMA wal_autocheckpoint = 0");
     else
         m_checkpointer.reset();
+    return SQLITE_OK;
 }
 
 bool SqliteSettingsStore::load()

@@ -20,8 +20,9 @@ struct sqlite3;
 class SqliteSettingsStore : public SettingsStore
 {
 public:
-    // Opens or creates the database at filePath. When the file cannot be opened or read the
-    // store keeps values for this run only and leaves the file as it found it.
+    // Opens or creates the database at filePath. A file that is no database is moved aside to
+    // filePath.unreadable and a new database made in its place. When the file cannot be opened
+    // or read otherwise, the store keeps values for this run only and leaves the file alone.
     explicit SqliteSettingsStore(const QString &filePath);
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore &) = delete;
@@ -61,6 +62,8 @@ private:
     using Value = std::variant<QString, bool, double, QByteArray, Parts>;
 
     void open(const QString &filePath);
+    // An SQLite result code: SQLITE_OK, or why the file could not be used.
+    int openDatabase(const QString &filePath);
     bool load();
     void setValue(const QString &key, Value value);
     bool writeValue(const QString &key, const Value &value);

@@ -25,6 +25,9 @@ MetricTile {
     Accessible.name: title + ": " + String(shown) + suffix
 
     function countUp() {
+        // Already there: nothing to roll.
+        if (counting === value && !countAnimation.running)
+            return
         countAnimation.stop()
         shown = value
         countFrom = counting

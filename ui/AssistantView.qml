@@ -13,7 +13,7 @@ Item {
     property var diagnosis
     // The phone's home-indicator strip: the input bar's white reaches under it, its controls
     // stay above it.
-    property real bottomInset: 34
+    property real bottomInset: SafeArea.bottom
     property bool reduceMotion: Accessibility.reduceMotion
     property alias model: viewModel
     readonly property int springDuration: Motion.springDuration(0.4, 0.85)
@@ -39,6 +39,21 @@ Item {
 
         initialItem: Item {
             property string title: "Asistente Brotela"
+            property Component toolbarLeading: Component {
+                ToolbarButton {
+                    objectName: "close"
+                    text: "Cerrar"
+                    onClicked: screen.closeRequested()
+                }
+            }
+            property Component toolbarTrailing: Component {
+                ToolbarButton {
+                    objectName: "clearChat"
+                    symbol: "trash"
+                    accessibleName: "Borrar conversación"
+                    onClicked: viewModel.clearChat()
+                }
+            }
 
             ColumnLayout {
                 anchors.fill: parent
@@ -61,32 +76,37 @@ Item {
 
                     readonly property real rowWidth: width - leftMargin - rightMargin
 
-                    header: Column {
-                        objectName: "welcome"
+                    header: Item {
                         width: messageList.rowWidth
-                        visible: viewModel.chatEmpty
-                        height: visible ? implicitHeight : 0
-                        spacing: 10
-                        topPadding: 18
-                        bottomPadding: 18
+                        height: welcome.visible ? welcome.implicitHeight : 0
 
-                        FloatingLeaf {
-                            scale: 0.8
-                        }
-                        Text {
+                        Column {
+                            id: welcome
+                            objectName: "welcome"
                             width: parent.width
-                            text: "Hola, soy tu asistente agrícola"
-                            font: TextStyle.font("title2", Font.Bold, true)
-                            color: Theme.forest
-                            wrapMode: Text.WordWrap
-                        }
-                        Text {
-                            objectName: "welcomeText"
-                            width: parent.width
-                            text: viewModel.welcomeText
-                            font: TextStyle.font("body")
-                            color: Theme.secondaryText
-                            wrapMode: Text.WordWrap
+                            visible: viewModel.chatEmpty
+                            spacing: 10
+                            topPadding: 18
+                            bottomPadding: 18
+
+                            FloatingLeaf {
+                                scale: 0.8
+                            }
+                            Text {
+                                width: parent.width
+                                text: "Hola, soy tu asistente agrícola"
+                                font: TextStyle.font("title2", Font.Bold, true)
+                                color: Theme.forest
+                                wrapMode: Text.WordWrap
+                            }
+                            Text {
+                                objectName: "welcomeText"
+                                width: parent.width
+                                text: viewModel.welcomeText
+                                font: TextStyle.font("body")
+                                color: Theme.secondaryText
+                                wrapMode: Text.WordWrap
+                            }
                         }
                     }
 
@@ -185,7 +205,7 @@ Item {
                         contentItem: Text {
                             text: chip.text
                             font: TextStyle.font("subheadline")
-                            color: Theme.tint
+                            color: Theme.blue
                             opacity: chip.down ? 0.5 : 1
                         }
                         background: Rectangle {
@@ -276,44 +296,6 @@ Item {
         }
     }
 
-    // The toolbar: "Cerrar" where a sheet is cancelled, the trash where destructive actions go.
-    AbstractButton {
-        objectName: "close"
-        anchors { left: parent.left; leftMargin: 16; top: parent.top }
-        height: 44
-        width: closeText.implicitWidth
-        z: 2
-        Accessible.role: Accessible.Button
-        Accessible.name: "Cerrar"
-        onClicked: screen.closeRequested()
-        contentItem: Text {
-            id: closeText
-            text: "Cerrar"
-            font: TextStyle.font("body")
-            color: Theme.tint
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: null
-    }
-
-    AbstractButton {
-        objectName: "clearChat"
-        anchors { right: parent.right; rightMargin: 16; top: parent.top }
-        width: 44
-        height: 44
-        z: 2
-        Accessible.role: Accessible.Button
-        Accessible.name: "Borrar conversación"
-        onClicked: viewModel.clearChat()
-        contentItem: Icon {
-            name: "trash"
-            size: TextStyle.size("body")
-            color: Theme.tint
-            horizontalAlignment: Text.AlignRight
-        }
-        background: null
-    }
-
     // A round icon button of the input bar: the symbol with 12 points around it on a disc.
     component RoundButton: AbstractButton {
         id: round
@@ -389,6 +371,8 @@ Item {
                     font: TextStyle.font("body")
                     color: row.isUser ? "white" : "black"
                     wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 Row {
@@ -410,7 +394,7 @@ Item {
         contentItem: Icon {
             name: action.symbol
             size: TextStyle.size("caption")
-            color: Theme.tint
+            color: Theme.blue
             opacity: action.down ? 0.5 : 1
         }
         background: null

@@ -4,7 +4,7 @@ import Brotela
 
 // The platform's bordered button (tinted title and icon on a light grey plate) and, with
 // prominent, its bordered-prominent form (white title on a plate of the tint).
-AbstractButton {
+Pressable {
     id: button
 
     property string symbol: ""
@@ -14,13 +14,11 @@ AbstractButton {
 
     implicitHeight: 34
     implicitWidth: label.implicitWidth + 20
-    Accessible.role: Accessible.Button
     Accessible.name: text
 
     background: Rectangle {
         radius: 8
         color: button.prominent ? button.tint : Qt.rgba(0.47, 0.47, 0.5, 0.12)
-        opacity: button.down ? 0.7 : 1
     }
 
     contentItem: Item {

@@ -1,7 +1,108 @@
 import QtQuick
+import QtQuick.Controls
 import Brotela
 
-// The history "Mi finca"; for now its title only.
-PlaceholderPage {
-    title: "Mi finca"
+// The history "Mi finca": the search field, then the entries it lets through as cards, each
+// opening its result on this screen's own navigation stack; the empty state when none shows.
+Item {
+    id: history
+
+    // What a row opens; the result screen, given the row's record.
+    property Component resultPage: Component { ResultView { } }
+    readonly property alias viewModel: vm
+    readonly property alias navigation: navigation
+
+    signal appeared()
+    signal disappeared()
+    // A result pushed here hears it too.
+    onAppeared: navigation.appeared()
+    onDisappeared: navigation.disappeared()
+
+    HistoryViewModel {
+        id: vm
+        state: AppState
+        services: Services
+    }
+
+    function openResult(record) {
+        navigation.push(history.resultPage, { record: record })
+    }
+
+    NavigationStack {
+        id: navigation
+        objectName: "historyNavigation"
+        anchors.fill: parent
+        background: Theme.cream
+
+        initialItem: Item {
+            id: page
+            objectName: "historyPage"
+            property string title: "Mi finca"
+            property string searchPrompt: "Buscar cultivo o enfermedad"
+            property string searchText: vm.query
+            onSearchTextChanged: vm.query = searchText
+            property Flickable scrollView: list
+
+            ListView {
+                id: list
+                objectName: "historyList"
+                anchors.fill: parent
+                visible: !vm.empty
+                clip: true
+                model: vm.rows
+                spacing: 14
+                topMargin: 20
+                bottomMargin: 20
+                leftMargin: 20
+                rightMargin: 20
+                reuseItems: true
+                boundsBehavior: Flickable.DragOverBounds
+                ScrollIndicator.vertical: ScrollIndicator { }
+
+                delegate: RecordRow {
+                    required property int index
+                    objectName: "recordRow_" + index
+                    width: list.width - list.leftMargin - list.rightMargin
+                    onTapped: history.openResult(record)
+                }
+                // After the last card: the rows' own 14 points, then the 100-point spacer.
+                footer: Item {
+                    width: list.width - list.leftMargin - list.rightMargin
+                    height: 114
+                }
+            }
+
+            Column {
+                id: emptyState
+                objectName: "historyEmpty"
+                visible: vm.empty
+                anchors { verticalCenter: parent.verticalCenter; left: parent.left; right: parent.right; margins: 30 }
+                spacing: 14
+
+                FloatingLeaf {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Mi finca"
+                    font: TextStyle.font("largeTitle", Font.Bold, true)
+                    color: Theme.forest
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    objectName: "historyInvitation"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "Escanea tu primera planta y su diagnóstico vivirá aquí."
+                    font: TextStyle.font("body")
+                    color: Theme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+    }
 }

@@ -17,11 +17,19 @@ Item {
 
     property alias initialItem: stack.initialItem
     property color background: Theme.groupedBackground
-    // The status bar's share of the top: the safe area when the stack starts at the window's
-    // top edge (a tab screen), none inside a sheet.
-    property real topInset: startsAtWindowTop ? SafeArea.top : 0
-    property bool startsAtWindowTop: false
-    Component.onCompleted: startsAtWindowTop = mapToItem(null, 0, 0).y < 1
+    // The status bar's share of the top: the safe area for a stack that fills a screen (a tab),
+    // none inside a sheet, which starts below the status bar.
+    property real topInset: insideSheet ? 0 : SafeArea.top
+    property bool insideSheet: false
+    function findSheet() {
+        for (let item = parent; item; item = item.parent) {
+            if (item.isSheetLayer)
+                return true
+        }
+        return false
+    }
+    Component.onCompleted: insideSheet = findSheet()
+    onParentChanged: insideSheet = findSheet()
     readonly property int depth: stack.depth
     readonly property Item currentItem: stack.currentItem
     readonly property string title: pageValue(currentItem, "title", "")
@@ -193,7 +201,8 @@ Item {
 
         Row {
             id: leading
-            anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+            // The back chevron sits close to the edge; a text button keeps the usual 16.
+            anchors { left: parent.left; leftMargin: stack.depth > 1 ? 8 : 12; verticalCenter: parent.verticalCenter }
             spacing: 8
 
             Pressable {
@@ -243,7 +252,7 @@ Item {
         Loader {
             id: trailing
             objectName: "toolbarTrailing"
-            anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
             sourceComponent: navigation.pageValue(navigation.currentItem, "toolbarTrailing", null)
         }
     }

@@ -10,6 +10,10 @@ Rectangle {
 
     property url backgroundSource
 
+    // What every tab screen hears from the root view.
+    signal appeared()
+    signal disappeared()
+
     color: Theme.forest
 
     Image {

@@ -103,6 +103,8 @@ Item {
                             objectName: "resultTitle"
                             width: parent.width
                             text: vm.title
+                            // Backend texts are shown as written, never as markup.
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: TextStyle.serifFamily
                             font.pixelSize: 34
@@ -116,6 +118,7 @@ Item {
                             objectName: "resultSubtitle"
                             width: parent.width
                             text: vm.subtitle
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: TextStyle.font("subheadline", Font.Bold)
                             color: Qt.rgba(1, 1, 1, 0.9)
@@ -158,6 +161,7 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: vm.severityLabel
+                        textFormat: Text.PlainText
                         font.family: TextStyle.serifFamily
                         font.pixelSize: 24
                         font.weight: Font.ExtraBold
@@ -209,6 +213,7 @@ Item {
                         Text {
                             width: parent.width
                             text: card.title
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: TextStyle.font("title3", Font.Bold)
                             color: Theme.forest
@@ -262,19 +267,17 @@ Item {
                 onClicked: vm.toggleApplied()
             }
 
-            AbstractButton {
+            Pressable {
                 id: assistantButton
                 objectName: "assistantButton"
                 Layout.fillWidth: true
                 implicitHeight: assistantLabel.implicitHeight + 32
                 text: "Preguntar a la asistente"
-                Accessible.role: Accessible.Button
                 Accessible.name: text
                 onClicked: vm.openAssistant()
 
                 background: Rectangle {
                     radius: 18
-                    opacity: assistantButton.down ? 0.8 : 1
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: Theme.gold }

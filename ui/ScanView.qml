@@ -1,11 +1,434 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Brotela
 
-// The scan screen (camera, organ chips, shutter); for now its title only.
-PlaceholderPage {
+// The scan tab: the live camera (or the cacao picture without permission) under the mode and
+// organ chips, the viewfinder frame, the guide, the message box and the shutter; the review
+// sheet, the scanning overlay and the result sheet of one analysis.
+Item {
+    id: screen
+
     // The scan mode's raw value, bound both ways to the root state.
     property string mode
-    title: mode
-    color: "black"
-    titleColor: "white"
+    // The window's safe areas: backgrounds reach under them, the controls stay inside.
+    property real topInset: SafeArea.top
+    property real bottomInset: SafeArea.bottom
+    readonly property ScanViewModel model: vm
+    readonly property var modes: ["Diagnosticar", "Identificar"]
+    readonly property var organs: ["leaf", "fruit", "stem", "whole"]
+    readonly property bool reduceMotion: Accessibility.reduceMotion
+
+    signal appeared()
+    signal disappeared()
+    onAppeared: vm.appeared()
+    onDisappeared: vm.disappeared()
+    // Until every container reports it, being made is coming into view; repeats do nothing.
+    Component.onCompleted: vm.appeared()
+
+    ScanViewModel {
+        id: vm
+        state: AppState
+        services: Services
+        mode: screen.mode
+    }
+
+    // Layers 1 to 3: black, the camera or the picture, the gradient; the frosted controls blur
+    // this.
+    Item {
+        id: backdrop
+        anchors.fill: parent
+
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+        }
+
+        CameraPreview {
+            id: preview
+            objectName: "cameraPreview"
+            anchors.fill: parent
+            visible: vm.camera !== null && vm.camera.authorized
+            camera: visible ? vm.camera : null
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "Vista de la cámara"
+
+            TapHandler {
+                onTapped: (point) => vm.camera.focus(point.position, Qt.size(preview.width, preview.height))
+            }
+        }
+
+        Item {
+            objectName: "heroCacao"
+            anchors.fill: parent
+            visible: !preview.visible
+
+            Image {
+                anchors.fill: parent
+                source: "qrc:/images/HeroCacao.jpg"
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                Accessible.ignored: true
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.45)
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.55) }
+                GradientStop { position: 0.5; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.65) }
+            }
+        }
+    }
+
+    // Layer 4: the controls.
+    ColumnLayout {
+        id: controls
+        anchors {
+            fill: parent
+            topMargin: screen.topInset + 20
+            bottomMargin: screen.bottomInset + 20
+            leftMargin: 20
+            rightMargin: 20
+        }
+        spacing: 14
+
+        // The frame keeps its 300 × 375 wherever the screen has room; on a short screen, or with
+        // a long message, it gives up height (still 4 : 5) so that the shutter stays on screen.
+        readonly property real fixedHeight: topBar.height + modeChips.height + organRow.height + guide.height
+                                            + (messageBox.visible ? messageBox.height + spacing : 0) + bottomBar.height
+                                            + 5 * spacing
+        readonly property real frameHeight: Math.max(0, Math.min(375, height - fixedHeight))
+
+        RowLayout {
+            id: topBar
+            Layout.fillWidth: true
+            spacing: 8
+
+            LogoView {
+                size: 40
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Brotela"
+            }
+            Text {
+                objectName: "scanTitle"
+                text: vm.mode
+                font: TextStyle.font("title2", Font.Bold)
+                color: "white"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Item { Layout.fillWidth: true }
+            AbstractButton {
+                id: torch
+                objectName: "torchButton"
+                implicitWidth: torchIcon.implicitWidth + 24
+                implicitHeight: implicitWidth
+                Accessible.role: Accessible.Button
+                Accessible.name: vm.camera && vm.camera.torchOn ? "Apagar linterna" : "Encender linterna"
+                onClicked: vm.camera.toggleTorch()
+                background: FrostedMaterial {
+                    backdrop: backdrop
+                    radius: width / 2
+                }
+                contentItem: Icon {
+                    id: torchIcon
+                    name: vm.camera && vm.camera.torchOn ? "bolt.fill" : "bolt.slash.fill"
+                    color: "white"
+                }
+            }
+        }
+
+        // The mode chips on their frosted capsule.
+        Item {
+            id: modeChips
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: modeRow.implicitWidth + 10
+            implicitHeight: modeRow.implicitHeight + 10
+
+            FrostedMaterial {
+                anchors.fill: parent
+                backdrop: backdrop
+                radius: height / 2
+            }
+            Row {
+                id: modeRow
+                x: 5
+                y: 5
+                spacing: 6
+                Repeater {
+                    model: screen.modes
+                    AbstractButton {
+                        id: modeChip
+                        required property string modelData
+                        readonly property bool selected: vm.mode === modelData
+                        objectName: "modeChip_" + modelData
+                        leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData
+                        Accessible.checkable: true
+                        Accessible.checked: selected
+                        onClicked: screen.mode = modelData
+                        background: Rectangle {
+                            radius: height / 2
+                            color: modeChip.selected ? Theme.gold : Qt.rgba(0, 0, 0, 0.4)
+                            Behavior on color {
+                                enabled: !screen.reduceMotion
+                                ColorAnimation { duration: Motion.springDuration(0.5, 1.0); easing.type: Easing.OutCubic }
+                            }
+                        }
+                        contentItem: Text {
+                            text: modeChip.modelData
+                            font: TextStyle.font("subheadline", Font.Bold)
+                            color: modeChip.selected ? Theme.deepForest : "white"
+                        }
+                    }
+                }
+            }
+        }
+
+        Row {
+            id: organRow
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+            Repeater {
+                model: screen.organs
+                AbstractButton {
+                    id: organChip
+                    required property string modelData
+                    readonly property bool selected: vm.organ === modelData
+                    objectName: "organChip_" + modelData
+                    leftPadding: 14; rightPadding: 14; topPadding: 9; bottomPadding: 9
+                    scale: selected ? 1.06 : 1.0
+                    Behavior on scale {
+                        enabled: !screen.reduceMotion
+                        NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
+                    }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: vm.labelOf(modelData)
+                    Accessible.checkable: true
+                    Accessible.checked: selected
+                    onClicked: vm.organ = modelData
+                    background: Rectangle {
+                        radius: height / 2
+                        color: organChip.selected ? Theme.leaf : Qt.rgba(0, 0, 0, 0.45)
+                        Behavior on color {
+                            enabled: !screen.reduceMotion
+                            ColorAnimation { duration: 350; easing.type: Easing.InOutQuad }
+                        }
+                    }
+                    contentItem: Text {
+                        text: vm.labelOf(organChip.modelData)
+                        font: TextStyle.font("subheadline", Font.Bold)
+                        color: "white"
+                    }
+                }
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+
+        FrameOverlay {
+            objectName: "viewfinder"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 0.8 * controls.frameHeight
+            Layout.preferredHeight: controls.frameHeight
+        }
+
+        Item {
+            id: guide
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: guideText.implicitWidth + 32
+            implicitHeight: guideText.implicitHeight + 18
+
+            FrostedMaterial {
+                anchors.fill: parent
+                backdrop: backdrop
+                radius: height / 2
+            }
+            Text {
+                id: guideText
+                objectName: "guide"
+                anchors.centerIn: parent
+                text: vm.guide
+                font: TextStyle.font("headline")
+                color: "white"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Rectangle {
+            id: messageBox
+            objectName: "messageBox"
+            visible: vm.message !== ""
+            Layout.fillWidth: true
+            implicitHeight: messageText.implicitHeight + 32
+            radius: 16
+            color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.8)
+            Text {
+                id: messageText
+                objectName: "message"
+                anchors { fill: parent; margins: 16 }
+                text: vm.message
+                font: TextStyle.font("subheadline")
+                color: "white"
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+        }
+
+        RowLayout {
+            id: bottomBar
+            Layout.fillWidth: true
+
+            AbstractButton {
+                id: gallery
+                objectName: "galleryButton"
+                implicitWidth: 58
+                implicitHeight: 58
+                Accessible.role: Accessible.Button
+                Accessible.name: "Galería"
+                onClicked: picker.open()
+                background: FrostedMaterial {
+                    backdrop: backdrop
+                    radius: 18
+                }
+                contentItem: Icon {
+                    name: "photo.on.rectangle"
+                    size: TextStyle.size("title2")
+                    color: "white"
+                }
+            }
+            Item { Layout.fillWidth: true }
+            AbstractButton {
+                id: shutter
+                objectName: "shutterButton"
+                implicitWidth: 86
+                implicitHeight: 86
+                Accessible.role: Accessible.Button
+                Accessible.name: "Tomar foto"
+                onClicked: vm.shutter()
+                background: null
+                contentItem: Item {
+                    objectName: "shutterFace"
+                    scale: vm.shutterFlash ? 0.9 : 1.0
+
+                    // A 5-point ring centred on the 86-point circle.
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 91
+                        height: 91
+                        radius: width / 2
+                        color: "transparent"
+                        border.color: "white"
+                        border.width: 5
+                    }
+                    Shadow {
+                        anchors.centerIn: parent
+                        width: 68
+                        height: 68
+                        color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.6)
+                        radius: 16
+                        verticalOffset: 6
+                        cornerRadius: 34
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 68
+                        height: 68
+                        radius: 34
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Theme.gold }
+                            GradientStop { position: 1; color: Theme.orange }
+                        }
+                    }
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "leaf.fill"
+                        size: TextStyle.size("title2")
+                        color: Theme.deepForest
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Item { implicitWidth: 58; implicitHeight: 58 }
+        }
+    }
+
+    // Layer 5: the shutter's flash.
+    Rectangle {
+        objectName: "shutterFlash"
+        anchors.fill: parent
+        visible: vm.shutterFlash
+        color: Qt.rgba(1, 1, 1, 0.85)
+    }
+
+    FileDialog {
+        id: picker
+        objectName: "photoPicker"
+        title: "Elegir foto"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.tif *.tiff *.JPG *.JPEG *.PNG *.WEBP)"]
+        onAccepted: vm.pickerItem = selectedFile
+    }
+
+    Sheet {
+        id: reviewSheet
+        objectName: "reviewSheet"
+        // One presentation per photo: a new photo is a new review.
+        item: vm.hasCaptured ? vm.reviewId : undefined
+        background: Theme.cream
+        onDismissed: vm.retake()
+        contentComponent: Component {
+            ReviewView {
+                image: vm.captured
+                organLabel: vm.organLabel
+                bottomInset: screen.bottomInset
+                onRetake: vm.retake()
+                onAnalyze: vm.analyze()
+            }
+        }
+    }
+
+    Sheet {
+        id: resultSheet
+        objectName: "resultSheet"
+        item: vm.hasResult ? vm.resultId : undefined
+        onDismissed: vm.dismissResult()
+        contentComponent: Component {
+            NavigationStack {
+                id: resultStack
+                background: Theme.cream
+                // The record this presentation was made for, kept while the sheet slides away.
+                property var record
+                Component.onCompleted: record = vm.result
+                initialItem: Component {
+                    ResultView { record: resultStack.record }
+                }
+            }
+        }
+    }
+
+    // Layer 6: the scanning overlay, in front of the screen; the review sheet it follows slides
+    // away over it. Its state is fresh each time it shows.
+    Loader {
+        id: overlayLoader
+        objectName: "overlayLoader"
+        anchors.fill: parent
+        active: vm.analyzing
+        sourceComponent: ScanOverlayView {
+            image: vm.analyzingImage
+        }
+    }
 }

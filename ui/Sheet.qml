@@ -215,8 +215,29 @@ Item {
         return highest + 1
     }
 
+    // A sheet asked to open while it is still being built has no window, so no size yet: it
+    // opens once the window gives it one, from below the screen as usual.
+    property bool waitingForSize: false
+    Connections {
+        target: presentation
+        enabled: sheet.waitingForSize
+        function onHeightChanged() {
+            if (presentation.height > sheet.topGap) {
+                sheet.waitingForSize = false
+                if (sheet.wanted && sheet.state === "")
+                    sheet.show()
+            }
+        }
+    }
+
     function show() {
+        if (presentation.height <= topGap) {
+            waitingForSize = true
+            return
+        }
         slide.stop(); fade.stop(); settle.stop()
+        if (state === "")
+            panel.offset = panel.height
         closing = false
         presentedItem = hasItem(item) ? item : undefined
         presentation.order = nextOrder()

@@ -35,7 +35,7 @@ QStringList AssistantViewModel::defaultSuggestions()
 }
 
 AssistantViewModel::AssistantViewModel(QObject *parent)
-    : QObject(parent)
+    : ScreenViewModel(parent)
     , m_suggestions(defaultSuggestions())
 {
     connect(&m_messages, &ChatListModel::countChanged, this, &AssistantViewModel::chatEmptyChanged);
@@ -50,39 +50,24 @@ AssistantViewModel::~AssistantViewModel()
     }
 }
 
-void AssistantViewModel::setState(AppState *state)
+void AssistantViewModel::stateAttached()
 {
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (m_state) {
         connect(m_state, &AppState::chatChanged, this, [this] { m_messages.setMessages(m_state->chat()); });
         connect(m_state, &AppState::provinceChanged, this, &AssistantViewModel::welcomeTextChanged);
     }
     m_messages.setMessages(m_state ? m_state->chat() : QList<ChatMessage>());
-    emit stateChanged();
     emit welcomeTextChanged();
 }
 
-void AssistantViewModel::setServices(Services *services)
+void AssistantViewModel::speechMade()
 {
-    if (m_services == services)
-        return;
-    m_services = services;
-    if (m_services && !m_speech) {
-        m_speech = m_services->makeSpeechService();
-        if (m_speech) {
-            connect(m_speech.get(), &SpeechService::listeningChanged, this, &AssistantViewModel::listeningChanged);
-            // The field shows the dictation as it grows; only the farmer sends it.
-            connect(m_speech.get(), &SpeechService::transcriptChanged, this, [this] {
-                if (m_speech->listening())
-                    setInput(m_speech->transcript());
-            });
-        }
-    }
-    emit servicesChanged();
+    connect(m_speech.get(), &SpeechService::listeningChanged, this, &AssistantViewModel::listeningChanged);
+    // The field shows the dictation as it grows; only the farmer sends it.
+    connect(m_speech.get(), &SpeechService::transcriptChanged, this, [this] {
+        if (m_speech->listening())
+            setInput(m_speech->transcript());
+    });
     emit listeningChanged();
 }
 

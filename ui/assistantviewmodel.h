@@ -2,6 +2,7 @@
 
 #include "chatlistmodel.h"
 #include "records.h"
+#include "screenviewmodel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,24 +12,17 @@
 #include <QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
 #include <optional>
 
 class AppState;
-class Services;
-class SpeechService;
 
 // The assistant chat: the question field, sending a question with the chat so far, the answer
 // joining the stored chat (and read aloud), suggested questions, dictation and the bubbles'
 // copy, read and pause buttons.
-class AssistantViewModel : public QObject
+class AssistantViewModel : public ScreenViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("appstate.h")
-    Q_MOC_INCLUDE("services.h")
-    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
     // The Diagnosis the chat is about, or nothing; given once, by whoever opens the screen.
     Q_PROPERTY(QVariant diagnosis READ diagnosis WRITE setDiagnosis NOTIFY diagnosisChanged)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
@@ -48,12 +42,6 @@ public:
     explicit AssistantViewModel(QObject *parent = nullptr);
     ~AssistantViewModel() override;
 
-    [[nodiscard]] AppState *state() const { return m_state; }
-    void setState(AppState *state);
-    [[nodiscard]] Services *services() const { return m_services; }
-    // The screen's own speech service is made from these, once.
-    void setServices(Services *services);
-
     [[nodiscard]] QVariant diagnosis() const;
     void setDiagnosis(const QVariant &diagnosis);
 
@@ -66,7 +54,6 @@ public:
     [[nodiscard]] ChatListModel *messages() { return &m_messages; }
     [[nodiscard]] bool chatEmpty() const { return m_messages.count() == 0; }
     [[nodiscard]] QString welcomeText() const;
-    [[nodiscard]] SpeechService *speech() const { return m_speech.get(); }
 
     // Sends the trimmed input; nothing happens while it is blank or while an answer is awaited.
     Q_INVOKABLE void send();
@@ -83,8 +70,6 @@ public:
     Q_INVOKABLE void disappeared();
 
 signals:
-    void stateChanged();
-    void servicesChanged();
     void diagnosisChanged();
     void inputChanged();
     void sendingChanged();
@@ -94,6 +79,10 @@ signals:
     void chatEmptyChanged();
     void welcomeTextChanged();
 
+protected:
+    void stateAttached() override;
+    void speechMade() override;
+
 private:
     // The request outlives the screen: it holds the state and the screen weakly and the rest
     // by value, so an answer that comes after the screen has gone still joins the chat.
@@ -102,9 +91,6 @@ private:
     void setSending(bool sending);
     void answered(const QString &answer, const QStringList &suggestedQuestions);
 
-    QPointer<AppState> m_state;
-    QPointer<Services> m_services;
-    std::unique_ptr<SpeechService> m_speech;
     std::optional<Diagnosis> m_diagnosis;
     QString m_input;
     bool m_sending = false;

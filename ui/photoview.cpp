@@ -1,6 +1,7 @@
 #include "photoview.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 PhotoView::PhotoView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
@@ -17,6 +18,15 @@ void PhotoView::setImage(const QImage &image)
     update();
 }
 
+void PhotoView::setCornerRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_cornerRadius))
+        return;
+    m_cornerRadius = radius;
+    emit cornerRadiusChanged();
+    update();
+}
+
 void PhotoView::paint(QPainter *painter)
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
@@ -27,6 +37,11 @@ void PhotoView::paint(QPainter *painter)
     const QSizeF shown(width() / scale, height() / scale);
     const QRectF cut((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2, shown.width(),
                      shown.height());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    if (m_cornerRadius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, width(), height()), m_cornerRadius, m_cornerRadius);
+        painter->setClipPath(clip);
+    }
     painter->drawImage(QRectF(0, 0, width(), height()), m_image, cut);
 }

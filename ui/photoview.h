@@ -14,6 +14,8 @@ class PhotoView : public QQuickPaintedItem
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
+    // The picture is cut to a rounded rectangle of this corner radius; 0 keeps square corners.
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
 
 public:
     explicit PhotoView(QQuickItem *parent = nullptr);
@@ -21,12 +23,16 @@ public:
     [[nodiscard]] QImage image() const { return m_image; }
     void setImage(const QImage &image);
     [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
+    [[nodiscard]] qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
 
     void paint(QPainter *painter) override;
 
 signals:
     void imageChanged();
+    void cornerRadiusChanged();
 
 private:
     QImage m_image;
+    qreal m_cornerRadius = 0;
 };

@@ -167,13 +167,23 @@ void AppStateLoad(benchmark::State &state)
         AppState appState(&store);
         appState.setHistory(makeHistory());
     }
+    // The floor: opening the store, which reads every stored byte into memory, without decoding.
+    double floorNs = 0;
+    double totalNs = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         SqliteSettingsStore store(storeFile(dir));
+        benchmark::DoNotOptimize(store.dataParts(QStringLiteral("history")));
+        floorNs += double(timer.nsecsElapsed());
         AppState appState(&store);
+        totalNs += double(timer.nsecsElapsed());
         if (appState.history().size() != entries)
             state.SkipWithError("history did not load");
         benchmark::DoNotOptimize(appState.history());
     }
+    state.counters["floor_ms"] = floorNs / 1e6 / double(state.iterations());
+    state.counters["ratio_to_floor"] = floorNs > 0 ? totalNs / floorNs : 0;
 }
 BENCHMARK(AppStateLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 

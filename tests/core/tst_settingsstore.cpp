@@ -268,25 +268,29 @@ private Q_SLOTS:
         QCOMPARE(reopened.data("blob"), QByteArray(512 * 1024, char('a' + 39 % 26)));
     }
 
-    void unreadableFileIsLeftAlone()
+    // The farmer's settings start from the defaults, but the bad file is kept and later saves
+    // last; a second bad file does not take the first one's place.
+    void fileThatIsNoDatabaseIsMovedAside()
     {
         const QString path = newFile();
         const QByteArray garbage = QByteArray("not a database, but the farmer's file ").repeated(300);
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(garbage);
+        for (const QString &aside : { path + ".unreadable", path + ".unreadable.2" }) {
+            {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(garbage + aside.toUtf8());
+            }
+            {
+                SqliteSettingsStore store(path);
+                QVERIFY(store.isPersistent());
+                QVERIFY(!store.contains("appLanguage"));
+                store.setString("appLanguage", "fr");
+            }
+            QCOMPARE(SqliteSettingsStore(path).string("appLanguage"), QStringLiteral("fr"));
+            QFile file(aside);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), garbage + aside.toUtf8());
         }
-        {
-            SqliteSettingsStore store(path);
-            QVERIFY(!store.isPersistent());
-            QVERIFY(!store.contains("appLanguage"));
-            store.setString("appLanguage", "fr");
-            QCOMPARE(store.string("appLanguage"), QStringLiteral("fr"));
-        }
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), garbage);
     }
 
     void defaultFileIsInAppData()

@@ -18,19 +18,53 @@ import traceback
 import pyatspi
 
 from session import Session
-from window import StepFailed, wait_for
+from window import StepFailed, colour_distance, photo_colour, wait_for
 
 BUTTON = pyatspi.ROLE_PUSH_BUTTON
+HEADING = pyatspi.ROLE_HEADING
+LABEL = pyatspi.ROLE_LABEL
+
+# The province of the replayed fix (Malabo).
+PROVINCE = "Bioko Norte"
+# The stand-in's failure for the failure road: its message must reach the farmer as it is.
+FAILURE_MESSAGE = "El servicio de diagnóstico no responde."
+# How far a picture on screen may stray from the photograph's own mean colour (0-255 per
+# channel): scaling, rounding and the screens' thin overlays stay well inside it, another
+# picture (the bundled cacao painting, a different photo) does not.
+PHOTO_TOLERANCE = 28
+# The stand-in holds the diagnosis back this long, so that the scanning overlay can be seen.
+DIAGNOSE_DELAY_MS = 2500
+
+
+def first_fix(nmea_path):
+    """Latitude and longitude of the log's first RMC sentence, in degrees."""
+    with open(nmea_path) as log:
+        for line in log:
+            fields = line.strip().split(",")
+            if fields[0].endswith("RMC") and fields[2] == "A":
+                lat = int(fields[3][:2]) + float(fields[3][2:]) / 60
+                lon = int(fields[5][:3]) + float(fields[5][3:]) / 60
+                return (lat if fields[4] == "N" else -lat), (lon if fields[6] == "E" else -lon)
+    raise ValueError(f"no valid fix in {nmea_path}")
 
 
 class Road:
     """One walk: each step leaves a screenshot; a failed step leaves one too, with what was shown."""
 
-    def __init__(self, session):
+    def __init__(self, session, photo, nmea):
         self.session = session
+        self.photo = photo
+        self.photo_colour = photo_colour(photo)
+        self.nmea = nmea
         self.window = None
         self.process = None
         self.passed = []
+        self.forecasts_before_start = 0
+        # What the first start learnt and later starts find again.
+        self.condition = None
+        self.crop = None
+        self.question = "Cuando debo volver a revisar la planta?"
+        self.answer = None
 
     @contextlib.contextmanager
     def step(self, name):
@@ -51,6 +85,31 @@ class Road:
         self.passed.append(name)
         print(f"ok {len(self.passed)} - {name}", flush=True)
 
+    # --- helpers ------------------------------------------------------------------------------
+
+    def forecasts(self):
+        return [r for r in self.session.standin_requests() if r[1] == "/v1/forecast"]
+
+    def requests_to(self, path):
+        return [r for r in self.session.standin_requests() if r[1] == path]
+
+    def shown_photo(self, control, what):
+        """Fails unless the control shows the photograph: its colour and a real texture."""
+        x, y, width, height = control.extents()
+        inset = min(width, height) // 8
+        mean, spread = self.window.picture().region_stats(x + inset, y + inset, width - 2 * inset,
+                                                          height - 2 * inset)
+        distance = colour_distance(mean, self.photo_colour)
+        if distance > PHOTO_TOLERANCE or spread < 6:
+            raise StepFailed(f"{what} does not show the photograph: mean colour "
+                             f"{tuple(round(c) for c in mean)} against {tuple(round(c) for c in self.photo_colour)}"
+                             f" (distance {distance:.0f}), texture {spread:.1f}")
+
+    def label_containing(self, fragment, timeout=20):
+        return self.window.wait_text(f'a text with "{fragment}"', lambda t: fragment in t, timeout)
+
+    # --- starting and quitting ----------------------------------------------------------------
+
     def start(self, label):
         self.forecasts_before_start = len(self.forecasts())
         with self.step(f"{label}-start"):
@@ -63,12 +122,9 @@ class Road:
             window, self.window = self.window, None
             self.session.quit_app(self.process, window)
 
-    def forecasts(self):
-        return [r for r in self.session.standin_requests() if r[1] == "/v1/forecast"]
+    # --- the first start ----------------------------------------------------------------------
 
-    # --- the roads ----------------------------------------------------------------------------
-
-    def first_start(self):
+    def choose_language_and_allow_location(self):
         w = self.window
         with self.step("language-chooser"):
             w.tap(w.find("Español", BUTTON))
@@ -77,23 +133,240 @@ class Road:
             w.settled(prompt)
             w.tap_named("Permitir al usar la app", BUTTON)
             w.wait_gone("¿Permitir que «Brotela» use tu ubicación?", pyatspi.ROLE_DIALOG)
-        with self.step("home-weather"):
+
+    def weather_fetched(self):
+        with self.step("weather-fetched"):
             # The replayed fix reached the weather service through the stand-in.
             wait_for("the weather request for the replayed place",
                      lambda: any(status == 200 for _, _, status in self.forecasts()), timeout=30)
 
-    def later_start(self):
+    def expected_weather(self):
+        """What the weather must read: the stand-in's temperature at the replayed fix, rounded."""
+        lat, lon = first_fix(self.nmea)
+        forecast = self.session.ask_standin(
+            f"/v1/forecast?latitude={lat:.4f}&longitude={lon:.4f}"
+            "&current=temperature_2m,weather_code&timezone=Africa%2FMalabo")
+        return f"Tiempo {round(forecast['current']['temperature_2m'])}°"
+
+    def home_shows_place_and_weather(self):
+        with self.step("home-place-weather"):
+            self.window.find(self.expected_weather(), BUTTON, timeout=30)
+            # The replayed fix lies in Malabo, on Bioko Norte.
+            self.label_containing(f"Malabo · {PROVINCE}")
+
+    def profile_shows_place_and_weather(self):
+        w = self.window
+        with self.step("profile-place-weather"):
+            w.tap_named("Perfil", BUTTON)
+            w.find(self.expected_weather(), LABEL, timeout=30)
+            self.label_containing(f"Malabo · {PROVINCE}")
+
+    def diagnose_a_leaf(self):
+        w = self.window
+        with self.step("home-diagnosticar"):
+            w.tap_named("Diagnosticar", BUTTON)
+        with self.step("camera-prompt"):
+            w.settled(w.find("«Brotela» quiere acceder a la cámara", pyatspi.ROLE_DIALOG))
+            w.tap_named("Permitir", BUTTON)
+            w.wait_gone("«Brotela» quiere acceder a la cámara", pyatspi.ROLE_DIALOG)
+        with self.step("scan-screen"):
+            w.find("Diagnosticar", HEADING)
+            self.label_containing("Centra los síntomas")
+            preview = w.find("Vista de la cámara", pyatspi.ROLE_IMAGE)
+            # The live view shows the photograph, under the viewfinder frame.
+            frame = w.find("Tomar foto", BUTTON)
+            wait_for("the camera picture", lambda: self._camera_shows_photo(preview), timeout=20)
+        with self.step("shutter-review"):
+            w.tap(frame)
+            w.find("Revisar foto", HEADING)
+            self.label_containing("Comprueba que los síntomas se vean claros")
+            self.shown_photo(w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE)), "the review photo")
+
+    def _camera_shows_photo(self, preview):
+        try:
+            # The middle of the viewfinder, clear of its corner marks and the guide.
+            x, y = self.window.width // 2 - 60, self.window.height // 2 - 90
+            mean, spread = self.window.picture().region_stats(x, y, 120, 120)
+            return colour_distance(mean, self.photo_colour) <= PHOTO_TOLERANCE + 20 and spread >= 6
+        except StepFailed:
+            return False
+
+    def analyse(self):
+        w = self.window
+        with self.step("analizar-overlay"):
+            w.tap_named("Analizar", BUTTON)
+            w.find("Analizando", pyatspi.ROLE_ANIMATION, timeout=10)
+        with self.step("result"):
+            w.wait_gone("Analizando", pyatspi.ROLE_ANIMATION, timeout=DIAGNOSE_DELAY_MS / 1000 + 30)
+            if [r for r in self.requests_to("/api/diagnose") if r[2] != 200]:
+                raise StepFailed("the stand-in refused the diagnosis request")
+            headings = wait_for("the result's condition", lambda: [
+                c.name for c in w.all_shown(lambda a: a.getRole() == HEADING)
+                if c.name not in ("Diagnosticar", "Revisar foto", "Resultado", "")], timeout=20)
+            self.condition = headings[0]
+            self.crop = self._result_crop()
+
+    def _result_crop(self):
+        # The crop line reads "Cultivo · organ" or "crop · …"; the stand-in's crops are known words.
+        for text in self.window.texts():
+            for crop in ("Cacao", "Plátano", "Yuca", "Taro", "Café", "Malanga"):
+                if text.startswith(crop):
+                    return crop
+        raise StepFailed("no crop shown on the result")
+
+    def mark_applied(self):
+        w = self.window
+        with self.step("marcar-aplicado"):
+            w.tap(w.reveal("Marcar tratamiento aplicado", BUTTON))
+            w.find("Tratamiento aplicado ✓", BUTTON, timeout=10)
+
+    def open_assistant(self, from_nav_bar):
+        """The assistant sheet, from the floating bar's button or from the result screen."""
+        w = self.window
+        if from_nav_bar:
+            w.tap_named("Asistente", BUTTON)
+        else:
+            w.tap(w.reveal("Preguntar a la asistente", BUTTON))
+        w.settled(w.find("Cerrar", BUTTON))
+
+    def ask_the_assistant(self, from_nav_bar=False):
+        w = self.window
+        with self.step("open-assistant"):
+            self.open_assistant(from_nav_bar)
+            w.settled(w.find("Cerrar", BUTTON))
+        with self.step("question-answer"):
+            asked = len(self.requests_to("/api/assistant"))
+            w.tap(w.find("Pregunta", pyatspi.ROLE_TEXT))
+            w.type_text(self.question)
+            w.tap_named("Enviar", BUTTON)
+            wait_for("the assistant's answer", lambda: len(self.requests_to("/api/assistant")) > asked
+                     and self.requests_to("/api/assistant")[-1][2] == 200, timeout=30)
+            self.label_containing(self.question)
+            # The stand-in's own answer to the same question, place and diagnosis.
+            expected = self.expected_answer()
+            self.answer = self.window.wait_text("the stand-in's answer in the chat",
+                                                lambda t: t == expected, timeout=30)
+        with self.step("close-assistant"):
+            w.tap_named("Cerrar", BUTTON)
+            w.wait_gone("Pregunta", pyatspi.ROLE_TEXT)
+
+    def expected_answer(self):
+        body = {"question": self.question, "province": PROVINCE, "client_id": "ios-e2e",
+                "language": "es", "history": []}
+        if self.condition:
+            body["diagnosis"] = {"crop": self.crop or "", "condition": self.condition,
+                                 "severity": "", "organ": "", "description": ""}
+        return self.session.ask_standin("/api/assistant", body)["answer"]
+
+    def history_lists_it(self):
+        w = self.window
+        with self.step("history-lists-it"):
+            w.tap_named("Mi finca", BUTTON)
+            w.find("Mi finca", HEADING)
+            row = w.find(self.condition, BUTTON, contains=True)
+            self.shown_photo(self._thumbnail_of(row), "the history row's thumbnail")
+        with self.step("search-by-crop"):
+            w.tap(w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT))
+            w.type_text("zzzz")
+            w.wait_gone(row.name, BUTTON)
+            w.key("ctrl+a", "BackSpace")
+            w.type_text(self.crop)
+            w.find(self.condition, BUTTON, contains=True)
+
+    def _thumbnail_of(self, row):
+        # The thumbnail is the square at the row's leading edge.
+        x, y, width, height = row.extents()
+
+        class Box:
+            def extents(self_inner):
+                return x + 14, y + (height - 72) // 2, 72, 72
+        return Box()
+
+    # --- later starts -------------------------------------------------------------------------
+
+    def no_chooser(self):
         w = self.window
         with self.step("no-chooser"):
             # The location is asked for at once when no chooser is due; once the weather has
             # come, the chooser would long have been up.
             wait_for("the weather request of this start",
-                     lambda: len(self.forecasts()) > self.forecasts_before_start,
-                     timeout=30)
+                     lambda: len(self.forecasts()) > self.forecasts_before_start, timeout=30)
             if w.all_shown(lambda a: a.getRole() == BUTTON and a.name == "Español"):
                 raise StepFailed("the language chooser opened again on a later start")
             if w.all_shown(lambda a: a.getRole() == pyatspi.ROLE_DIALOG):
                 raise StepFailed("a permission prompt came up again on a later start")
+
+    def history_kept(self):
+        w = self.window
+        with self.step("history-kept"):
+            w.tap_named("Mi finca", BUTTON)
+            row = w.find(self.condition, BUTTON, contains=True)
+            self.shown_photo(self._thumbnail_of(row), "the kept row's thumbnail")
+        with self.step("applied-kept"):
+            w.tap(row)
+            w.reveal("Tratamiento aplicado ✓", BUTTON)
+
+    def chat_kept(self, from_nav_bar=False):
+        w = self.window
+        with self.step("chat-kept"):
+            self.open_assistant(from_nav_bar)
+            self.label_containing(self.question)
+            self.label_containing(self.answer[:40])
+            w.tap_named("Cerrar", BUTTON)
+
+    def switch_to_french(self):
+        w = self.window
+        with self.step("profile-francais"):
+            w.tap_named("Perfil", BUTTON)
+            w.tap(w.reveal("Idioma", BUTTON))
+            w.tap(w.find("Français", pyatspi.ROLE_MENU_ITEM, contains=True))
+            wait_for("the language row to show Français", lambda: any(
+                "Français" in (c.accessible.description or "")
+                for c in w.all_shown(lambda a: a.getRole() == BUTTON and a.name == "Idioma")), timeout=10)
+
+    def result_in_french(self):
+        w = self.window
+        with self.step("result-in-french"):
+            expected = self.session.ask_standin("/api/translate", {"text": self.condition, "lang": "fr"})
+            french = expected.get("text")
+            if not french or french == self.condition:
+                raise StepFailed(f"the stand-in has no French for {self.condition!r}: {expected}")
+            w.tap_named("Mi finca", BUTTON)
+            w.tap(w.find(self.condition, BUTTON, contains=True))
+            w.find(french, HEADING, timeout=30)
+
+    # --- the failure road ---------------------------------------------------------------------
+
+    def failure_shown(self):
+        w = self.window
+        with self.step("analizar-fails"):
+            w.tap_named("Analizar", BUTTON)
+            message = w.find(FAILURE_MESSAGE, pyatspi.ROLE_ALERT, timeout=DIAGNOSE_DELAY_MS / 1000 + 30)
+            x, y, width, height = message.extents()
+            mean, _ = w.picture().region_stats(x, y, width, height)
+            if not (mean[0] > mean[1] + 40 and mean[0] > mean[2] + 40):
+                raise StepFailed(f"the message is not on red: mean colour {tuple(round(c) for c in mean)}")
+            # Back at the camera, not on a result.
+            w.find("Tomar foto", BUTTON)
+        with self.step("nothing-stored"):
+            w.tap_named("Volver al inicio", BUTTON)
+            w.tap_named("Mi finca", BUTTON)
+            self.label_containing("Escanea tu primera planta")
+
+
+def walk(road, failure):
+    road.start("first")
+    road.choose_language_and_allow_location()
+    road.weather_fetched()
+    road.profile_shows_place_and_weather()
+    road.ask_the_assistant(from_nav_bar=True)
+    road.quit("first")
+
+    road.start("second")
+    road.no_chooser()
+    road.chat_kept(from_nav_bar=True)
+    road.switch_to_french()
+    road.quit("second")
 
 
 def main():
@@ -105,6 +378,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--failure", action="store_true",
                         help="walk the road with the stand-in failing every diagnosis")
+    parser.add_argument("--standin-arg", action="append", default=[],
+                        help="one more option for the stand-in, e.g. --standin-arg=--html=/api/translate")
     args = parser.parse_args()
 
     for path in (args.app, args.standin, args.photo, args.nmea):
@@ -116,18 +391,13 @@ def main():
         if old.endswith((".png", ".log")):
             os.remove(os.path.join(args.out, old))
 
-    standin_args = []
+    standin_args = ["--delay", f"/api/diagnose={DIAGNOSE_DELAY_MS}", *args.standin_arg]
     if args.failure:
-        standin_args = ["--answer", '/api/diagnose=500:{"success":false,"error":"El servicio de diagnóstico falló."}']
+        standin_args += ["--answer", f'/api/diagnose=500:{{"success":false,"error":"{FAILURE_MESSAGE}"}}']
     try:
         with Session(args.app, args.standin, args.out, args.photo, args.nmea, standin_args) as session:
-            road = Road(session)
-            road.start("first")
-            road.first_start()
-            road.quit("first")
-            road.start("second")
-            road.later_start()
-            road.quit("second")
+            road = Road(session, args.photo, args.nmea)
+            walk(road, args.failure)
     except Exception:
         traceback.print_exc()
         print(f"road failed; screenshots and logs in {args.out}", file=sys.stderr)

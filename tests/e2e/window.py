@@ -185,11 +185,13 @@ class Control:
         return x + width // 2, y + height // 2
 
     def text(self):
+        """What the control reads: its text contents where it has them (fields), else its name."""
         try:
             text = self.accessible.queryText()
-            return text.getText(0, text.characterCount)
+            contents = text.getText(0, text.characterCount)
         except NotImplementedError:
-            return self.name
+            contents = ""
+        return contents or self.name
 
 
 class Window:
@@ -215,7 +217,7 @@ class Window:
                 continue
         return None
 
-    def _shown(self, accessible):
+    def _shown(self, accessible, within_window=True):
         try:
             states = accessible.getState()
             if not states.contains(pyatspi.STATE_SHOWING) or not states.contains(pyatspi.STATE_VISIBLE):
@@ -223,12 +225,17 @@ class Window:
             box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         except Exception:
             return False
+        if box.width <= 0 or box.height <= 0:
+            return False
+        if not within_window:
+            return True
         # Inside the window: items parked off screen (other tabs, closed sheets) do not count.
         cx, cy = box.x + box.width / 2, box.y + box.height / 2
-        return box.width > 0 and box.height > 0 and 0 <= cx < self.width and 0 <= cy < self.height
+        return 0 <= cx < self.width and 0 <= cy < self.height
 
-    def all_shown(self, predicate):
-        """Every accessible on screen for which predicate(accessible) holds, in tree order."""
+    def all_shown(self, predicate, within_window=True):
+        """Every accessible on screen for which predicate(accessible) holds, in tree order;
+        with within_window False also those scrolled out of the window."""
         app = self.application()
         if app is None:
             return []
@@ -253,7 +260,7 @@ class Window:
                 if child is None:
                     continue
                 try:
-                    if predicate(child) and self._shown(child):
+                    if predicate(child) and self._shown(child, within_window):
                         found.append(Control(child))
                 except Exception:
                     pass
@@ -277,6 +284,34 @@ class Window:
 
         kind = pyatspi.Role(role) if role is not None else "control"
         return wait_for(f'{kind} "{name}"', probe, timeout)
+
+    def reveal(self, name, role=None, contains=False, timeout=20.0, bottom_margin=110):
+        """Scrolls the page under the pointer until the control lies well inside the window
+        (clear of the floating bar at the bottom) and returns it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            hits = self.all_shown(lambda a: self._matches(a, name, role, contains), within_window=False)
+            on_screen = [c for c in hits if 0 <= c.centre()[0] < self.width]
+            if on_screen:
+                control = on_screen[0]
+                _, y = control.centre()
+                if 60 <= y < self.height - bottom_margin:
+                    return self.settled(control)
+                self.scroll(down=y >= self.height - bottom_margin)
+            elif time.monotonic() > deadline:
+                raise StepFailed(f'timed out after {timeout:.0f} s waiting for "{name}" to scroll into view')
+            else:
+                time.sleep(0.2)
+            if time.monotonic() > deadline:
+                raise StepFailed(f'"{name}" did not scroll into view in {timeout:.0f} s')
+
+    def scroll(self, down=True, x=None, y=None):
+        """Three wheel steps over the middle of the window (or over x, y)."""
+        x = self.width // 2 if x is None else x
+        y = self.height // 2 if y is None else y
+        self._xdotool("mousemove", "--sync", str(x), str(y))
+        self._xdotool("click", "--repeat", "3", "--delay", "40", "5" if down else "4")
+        time.sleep(0.3)  # lets the flick come to rest before the next look; correctness never rests on it
 
     def settled(self, control, timeout=10.0):
         """Waits until the control stops moving (sheets slide, pages push) and returns it."""
@@ -346,3 +381,25 @@ class Window:
 
     def close(self, window_id):
         self.screen.close_window(window_id)
+
+
+def photo_colour(path, aspect=(4, 5)):
+    """Mean colour of the photograph's centre cut to aspect (width : height), as the app keeps it."""
+    import gi
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import GdkPixbuf
+
+    pixbuf = GdkPixbuf.Pixbuf.new_from_file_at_scale(path, 480, -1, True)
+    width, height = pixbuf.get_width(), pixbuf.get_height()
+    channels, stride, data = pixbuf.get_n_channels(), pixbuf.get_rowstride(), pixbuf.get_pixels()
+    crop_w = min(width, height * aspect[0] // aspect[1])
+    crop_h = min(height, width * aspect[1] // aspect[0])
+    x0, y0 = (width - crop_w) // 2, (height - crop_h) // 2
+    sums, count = [0, 0, 0], 0
+    for y in range(y0, y0 + crop_h, 2):
+        for x in range(x0, x0 + crop_w, 2):
+            offset = y * stride + x * channels
+            for c in range(3):
+                sums[c] += data[offset + c]
+            count += 1
+    return tuple(v / count for v in sums)

@@ -38,6 +38,16 @@ FakeCameraBackend::FakeCameraBackend(FakeCameraConfig config, std::shared_ptr<Fa
     : m_config(std::move(config))
     , m_log(std::move(log))
 {
+    // Each backend is its own session: a log shared by the screens of one suite must not carry
+    // the last screen's camera input into the next one's.
+    m_log->update([](FakeCameraLog::State &s) {
+        s.inputs = 0;
+        s.outputs = 0;
+        s.running = false;
+        s.destroyed = false;
+        s.focus.reset();
+        s.exposure.reset();
+    });
 }
 
 FakeCameraBackend::~FakeCameraBackend()

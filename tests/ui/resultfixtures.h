@@ -48,6 +48,13 @@ public:
         diagnosis.confidence = 0.5;
         return QVariant::fromValue(recordOf(diagnosis));
     }
+    // The condition of an opaque Diagnosis, or "" for anything else.
+    Q_INVOKABLE static QString conditionOf(const QVariant &diagnosis)
+    {
+        if (!diagnosis.canConvert<Diagnosis>())
+            return QString();
+        return qvariant_cast<Diagnosis>(diagnosis).conditionDetected.value_or(QString());
+    }
     Q_INVOKABLE static QVariant badPhotoRecord()
     {
         return QVariant::fromValue(recordOf(standinBlackPod(), QStringLiteral("Litoral"), QByteArray("not a photo")));

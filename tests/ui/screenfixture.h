@@ -20,6 +20,16 @@ struct ScreenFixture
     {
     }
 
+    // A screen's view model on this state and these services.
+    template<typename ViewModel>
+    [[nodiscard]] std::unique_ptr<ViewModel> makeScreen()
+    {
+        auto screen = std::make_unique<ViewModel>();
+        screen->setState(state.get());
+        screen->setServices(services.services());
+        return screen;
+    }
+
     // The JSON body of the request-th request the server received.
     [[nodiscard]] QJsonObject requestBody(qsizetype request) const
     {

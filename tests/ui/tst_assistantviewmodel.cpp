@@ -14,15 +14,6 @@
 
 namespace {
 
-// A chat screen on the fixture's state and services.
-std::unique_ptr<AssistantViewModel> makeScreen(ScreenFixture &fixture)
-{
-    auto screen = std::make_unique<AssistantViewModel>();
-    screen->setState(fixture.state.get());
-    screen->setServices(fixture.services.services());
-    return screen;
-}
-
 // Types the question, sends it and waits until its answer (or the failure text) has joined the chat.
 bool ask(ScreenFixture &fixture, AssistantViewModel &screen, const QString &question)
 {
@@ -77,7 +68,7 @@ void TestAssistantViewModel::historyIsTheChatBeforeTheQuestion()
     fixture.state->setProvince(QStringLiteral("Litoral"));
     fixture.state->setLanguage(QStringLiteral("fr"));
     fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Riega poco."), {})});
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
 
     QVERIFY(ask(fixture, *screen, QStringLiteral("  ¿Cuánto riego?\n")));
     const QJsonObject first = fixture.requestBody(0);
@@ -117,7 +108,7 @@ void TestAssistantViewModel::blankQuestionIsNotSent()
 {
     QFETCH(QString, input);
     ScreenFixture fixture;
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     screen->setInput(input);
     QVERIFY(!screen->canSend());
     screen->send();
@@ -132,7 +123,7 @@ void TestAssistantViewModel::sendWhileWaitingIsIgnored()
 {
     ScreenFixture fixture;
     fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Sí."), {})});
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     screen->setInput(QStringLiteral("primera"));
     screen->send();
     QVERIFY(screen->sending());
@@ -157,7 +148,7 @@ void TestAssistantViewModel::sendWhileWaitingIsIgnored()
 void TestAssistantViewModel::suggestionsChangeOnlyWithNonEmptyLists()
 {
     ScreenFixture fixture;
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     QCOMPARE(screen->suggestions(), AssistantViewModel::defaultSuggestions());
     QCOMPARE(screen->suggestions().size(), 3);
 
@@ -190,29 +181,38 @@ void TestAssistantViewModel::suggestionsChangeOnlyWithNonEmptyLists()
              second.first());
 
     // A screen opened again starts from the defaults.
-    QCOMPARE(makeScreen(fixture)->suggestions(), AssistantViewModel::defaultSuggestions());
+    QCOMPARE(fixture.makeScreen<AssistantViewModel>()->suggestions(), AssistantViewModel::defaultSuggestions());
 }
 
 void TestAssistantViewModel::answerIsReadOnlyWithVoiceReadingOn_data()
 {
     QTest::addColumn<bool>("voiceEnabled");
-    QTest::newRow("on") << true;
-    QTest::newRow("off") << false;
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("on") << true << true;
+    QTest::newRow("off") << false << true;
+    // Speech stopped when the sheet went away; an answer coming after that stays silent.
+    QTest::newRow("on, sheet gone from view") << true << false;
 }
 
 void TestAssistantViewModel::answerIsReadOnlyWithVoiceReadingOn()
 {
     QFETCH(bool, voiceEnabled);
+    QFETCH(bool, shown);
     ScreenFixture fixture;
     fixture.services.voices.insert(QStringLiteral("pt-PT"), SpeechVoice{QLocale(QStringLiteral("pt_PT")), {}});
     fixture.state->setVoiceEnabled(voiceEnabled);
     fixture.state->setVoiceRate(0.6);
     fixture.state->setLanguage(QStringLiteral("pt"));
     fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Use calda bordalesa."), {})});
-    auto screen = makeScreen(fixture);
-    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Qué uso?")));
+    auto screen = fixture.makeScreen<AssistantViewModel>();
+    screen->setInput(QStringLiteral("¿Qué uso?"));
+    screen->send();
+    if (!shown)
+        screen->disappeared();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->sending(), 10000);
+    QCOMPARE(fixture.state->chat().last().content, QStringLiteral("Use calda bordalesa."));
 
-    if (!voiceEnabled) {
+    if (!voiceEnabled || !shown) {
         QVERIFY(spoken(fixture).isEmpty());
         return;
     }
@@ -254,7 +254,7 @@ void TestAssistantViewModel::failuresBecomeTheFixedAnswer()
         closed.close();
         fixture.client.manager.setTarget(origin);
     }
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     QVERIFY(ask(fixture, *screen, QStringLiteral("¿Llueve?")));
 
     const ChatMessage last = fixture.state->chat().last();
@@ -273,7 +273,7 @@ void TestAssistantViewModel::dictationFillsTheFieldAndNeverSends()
     ScreenFixture fixture;
     // The recogniser here knows English only.
     fixture.state->setLanguage(QStringLiteral("en"));
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     QSignalSpy listening(screen.get(), &AssistantViewModel::listeningChanged);
 
     screen->toggleListening();
@@ -308,7 +308,7 @@ void TestAssistantViewModel::answerAfterTheScreenHasGoneJoinsTheChat()
     ScreenFixture fixture;
     fixture.state->setVoiceEnabled(true);
     fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Poda las mazorcas."), {QStringLiteral("¿Y después?")})});
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     screen->setInput(QStringLiteral("¿Qué hago?"));
     screen->send();
     // Closed before the request has even left.
@@ -327,7 +327,7 @@ void TestAssistantViewModel::disappearingStopsDictationAndSpeech()
 {
     ScreenFixture fixture;
     fixture.state->setLanguage(QStringLiteral("en"));
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     screen->toggleListening();
     QTRY_VERIFY(screen->listening());
     screen->speak(QStringLiteral("Riega al atardecer."));
@@ -350,7 +350,7 @@ void TestAssistantViewModel::clearingLeavesTheChips()
     ScreenFixture fixture;
     const QStringList offered{QStringLiteral("¿Cuándo cosecho?")};
     fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("En marzo."), offered)});
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     QVERIFY(screen->chatEmpty());
     QVERIFY(ask(fixture, *screen, QStringLiteral("¿Cosecha?")));
     QVERIFY(!screen->chatEmpty());
@@ -368,7 +368,7 @@ void TestAssistantViewModel::bubbleButtons()
 {
     ScreenFixture fixture;
     fixture.state->setVoiceRate(0.4);
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     screen->copy(QStringLiteral("Mezcla 30 ml en 15 L."));
     QCOMPARE(fixture.services.clipboard.texts, QStringList{QStringLiteral("Mezcla 30 ml en 15 L.")});
 
@@ -386,7 +386,7 @@ void TestAssistantViewModel::diagnosisGoesWithEveryQuestion()
     Diagnosis diagnosis;
     diagnosis.cropDetected = QStringLiteral("Cacao");
     diagnosis.conditionDetected = QStringLiteral("Mazorca negra");
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     screen->setDiagnosis(QVariant::fromValue(diagnosis));
     QVERIFY(ask(fixture, *screen, QStringLiteral("¿Qué hago?")));
     QVERIFY(ask(fixture, *screen, QStringLiteral("¿Y luego?")));
@@ -403,7 +403,7 @@ void TestAssistantViewModel::diagnosisGoesWithEveryQuestion()
 void TestAssistantViewModel::chatRowsFollowTheStoredChat()
 {
     ScreenFixture fixture;
-    auto screen = makeScreen(fixture);
+    auto screen = fixture.makeScreen<AssistantViewModel>();
     ChatListModel *rows = screen->messages();
     QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);

@@ -490,7 +490,8 @@ void TestResultViewModel::headerPicture()
     ResultViewModel model;
     QSignalSpy decoded(&model, &ResultViewModel::headerImageChanged);
     model.setDiagnosisRecord(recordOf(translatable(), u"Litoral"_s, bytes));
-    QVERIFY(decoded.wait());
+    // A small photo may be decoded before the call returns.
+    QTRY_COMPARE(decoded.count(), 1);
     QTEST(model.headerIsFallback(), "fallback");
     QTEST(model.headerImage().size(), "size");
     // Once per screen: a translation, or the same record handed over again, does not decode again.

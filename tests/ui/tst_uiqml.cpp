@@ -7,16 +7,21 @@
 #include "brotelaapi.h"
 #include "appstateforeign.h"
 #include "countingpermissions.h"
+#include "desktoprendering.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "testjpeg.h"
 #include "resultfixtures.h"
 #include "standinnetworkaccessmanager.h"
 #include "standinserver.h"
+#include "testjpeg.h"
 #include "testservices.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QImage>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -30,10 +35,12 @@ class Fixture : public QObject
     Q_OBJECT
     Q_PROPERTY(int locationRequests READ locationRequests NOTIFY locationRequestsChanged)
 public:
-    Fixture(MemorySettingsStore &store, CountingPermissions &permissions, DesktopPermissions &prompted)
+    Fixture(MemorySettingsStore &store, CountingPermissions &permissions, DesktopPermissions &prompted,
+            TestServices &services)
         : m_store(store)
         , m_permissions(permissions)
         , m_prompted(prompted)
+        , m_services(services)
     {
         connect(&permissions, &CountingPermissions::locationRequestsChanged, this, &Fixture::locationRequestsChanged);
     }
@@ -45,11 +52,71 @@ public:
     Q_INVOKABLE void storeLanguage(const QString &code) { m_store.setString(QStringLiteral("appLanguage"), code); }
     // A request the in-app prompt answers, as the camera or the location would make it.
     Q_INVOKABLE void askForLocation() { m_prompted.request(Permissions::Resource::Location); }
+    // History entries as the scan flow leaves them, newest first; photo makes a real JPEG.
+    Q_INVOKABLE void clearHistory() { m_state->setHistory({}); }
+    Q_INVOKABLE void addRecord(const QString &condition, const QString &crop, double confidence, bool photo)
+    {
+        DiagnosisRecord record;
+        if (!condition.isEmpty())
+            record.diagnosis.conditionDetected = condition;
+        if (!crop.isEmpty())
+            record.diagnosis.cropDetected = crop;
+        record.diagnosis.confidence = confidence;
+        record.province = m_state->province();
+        if (photo) {
+            QImage image(360, 450, QImage::Format_RGB32);
+            image.fill(QColor(40, 120, 60));
+            record.imageData = encodeJpeg(image);
+        }
+        QList<DiagnosisRecord> history = m_state->history();
+        history.prepend(record);
+        m_state->setHistory(history);
+    }
+    // The condition of an opaque record a page was given, or undefined for something else.
+    Q_INVOKABLE QVariant conditionOf(const QVariant &record) const
+    {
+        if (!record.canConvert<DiagnosisRecord>())
+            return {};
+        return qvariant_cast<DiagnosisRecord>(record).diagnosis.conditionDetected.value_or(QString());
+    }
+    // Back to a first start's place: none known yet.
+    Q_INVOKABLE void forgetPlace()
+    {
+        m_state->setPlaceName(QString());
+        m_state->setPlaceDetail(QString());
+        m_state->setProvince(QStringLiteral("Bioko Norte"));
+    }
+    void setState(AppState *state) { m_state = state; }
+
     // The stored language, or undefined when there is none.
     Q_INVOKABLE QVariant storedLanguage() const
     {
         const auto stored = m_store.string(QStringLiteral("appLanguage"));
         return stored ? QVariant(*stored) : QVariant();
+    }
+
+    // The camera answer the next scan screen finds.
+    Q_INVOKABLE void allowCamera(bool allowed)
+    {
+        m_services.permissions.set(Permissions::Resource::Camera,
+                                   allowed ? Permissions::Status::AuthorizedWhenInUse : Permissions::Status::Denied);
+    }
+    // Where the fake camera was last asked to focus, as fractions of the picture; (-1, -1) for
+    // nowhere.
+    Q_INVOKABLE QPointF cameraFocus() const
+    {
+        return m_services.cameraLog->state().focus.value_or(QPointF(-1, -1));
+    }
+    // A landscape JPEG on disk, as the photo picker hands one over.
+    Q_INVOKABLE QUrl photoFile(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(30, 200, 60));
+        const QString path = m_files.filePath(QStringLiteral("photo-%1x%2.jpg").arg(width).arg(height));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(encodeJpeg(image)) <= 0)
+            return {};
+        return QUrl::fromLocalFile(path);
     }
 
 signals:
@@ -59,12 +126,19 @@ private:
     MemorySettingsStore &m_store;
     CountingPermissions &m_permissions;
     DesktopPermissions &m_prompted;
+    AppState *m_state = nullptr;
+    TestServices &m_services;
+    QTemporaryDir m_files;
 };
 
 // Builds the services once the test engine exists and publishes them to QML.
 class Setup : public QObject
 {
     Q_OBJECT
+public:
+    // Made before the application object, as the app's entry does it.
+    Setup() { DesktopRendering::useGreyscaleText(); }
+
 public slots:
     void qmlEngineAvailable(QQmlEngine *)
     {
@@ -73,6 +147,7 @@ public slots:
         BrotelaAPI::setNetworkAccessManagerFactory([this] { return m_network.get(); });
         m_state = std::make_unique<AppState>(&m_store);
         m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
+        m_fixture.setState(m_state.get());
         AppStateForeign::setInstance(m_state.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
@@ -85,9 +160,9 @@ private:
     MemorySettingsStore m_store;
     CountingPermissions m_permissions;
     DesktopPermissions m_desktopPermissions{m_store};
-    Fixture m_fixture{m_store, m_permissions, m_desktopPermissions};
-    ResultFixtures m_resultFixtures;
     TestServices m_services;
+    Fixture m_fixture{m_store, m_permissions, m_desktopPermissions, m_services};
+    ResultFixtures m_resultFixtures;
     Accessibility m_accessibility{false};
     StandinServer m_standin;
     std::unique_ptr<StandinNetworkAccessManager> m_network;

@@ -5,23 +5,40 @@
 //   brotela_screenshot --out home.png                        the app as it opens
 //   brotela_screenshot --out first.png --first-start         with the language chooser
 //   brotela_screenshot --out mi.png --tab 2 --reduce-motion  after a tap on "Mi finca"
-//   brotela_screenshot --out ask.png                         the location prompt (stored "es")
-//   brotela_screenshot --out chat.png --assistant --chat --no-prompt   a chat under way
+//   brotela_screenshot --out ask.png --prompt                the location prompt (stored "es")
+//   brotela_screenshot --out chat.png --assistant --chat     a chat under way
+//   brotela_screenshot --out bar.png --crop 18,700,354,110 --zoom 4   the bar, enlarged
+//
+// The picture is taken once the scene is idle (two frames alike in a row, after --wait at
+// least), or after --timeout whatever moves (the floating leaf never rests).
 //   brotela_screenshot --out logo.png --size 200x200 \
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 //   brotela_screenshot --out result.png --diagnosis black-pod.json --photo pod.jpg
 //                                                            the result screen of that diagnosis
+//   brotela_screenshot --out scan.png --tab 1 --no-prompt --permission Camera=Denied   no camera
+//   brotela_screenshot --out live.png --tab 1 --no-prompt --permission Camera=AuthorizedWhenInUse \
+//       --camera-image leaf.jpg                                  the camera showing a picture
+//   brotela_screenshot --out review.png --tab 1 --no-prompt --pick leaf.jpg   a photo under review
+//   brotela_screenshot --out flash.png --tab 1 --no-prompt --camera-image leaf.jpg --shutter --wait 750
+//   brotela_screenshot --out busy.png --tab 1 --no-prompt --pick leaf.jpg --analyze
+//       sent for analysis (to the configured backend, brotela-standin by default)
 
 #include "accessibility.h"
 #include "appstateforeign.h"
+#include "brotelaapi.h"
+#include "desktoprendering.h"
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
+#include "samplehistory.h"
+#include "scanviewmodel.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -35,6 +52,7 @@ Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
 
 int main(int argc, char *argv[])
 {
+    DesktopRendering::useGreyscaleText();
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;
@@ -53,11 +71,31 @@ int main(int argc, char *argv[])
     const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Stored app language."),
                                       QStringLiteral("code"), QStringLiteral("es"));
     const QCommandLineOption reduceMotion(QStringLiteral("reduce-motion"), QStringLiteral("Ask for reduced motion."));
-    const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let animations run."),
-                                  QStringLiteral("ms"), QStringLiteral("1500"));
+    const QCommandLineOption wait(QStringLiteral("wait"),
+                                  QStringLiteral("Milliseconds to wait at least before looking for an idle scene."),
+                                  QStringLiteral("ms"), QStringLiteral("300"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Milliseconds after which the picture is taken even if the scene still moves."),
+                                     QStringLiteral("ms"), QStringLiteral("8000"));
+    const QCommandLineOption crop(QStringLiteral("crop"), QStringLiteral("Keep only this part of the window."),
+                                  QStringLiteral("x,y,w,h"));
+    const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Enlarge the picture N times, pixel for pixel."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
-    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"),
-                                      QStringLiteral("The location question already answered (refused): no prompt."));
+    const QCommandLineOption prompt(QStringLiteral("prompt"),
+                                    QStringLiteral("Leave the location question open (by default it is answered, refused)."));
+    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"), QStringLiteral("The default; kept for older calls."));
+    const QCommandLineOption answered(QStringLiteral("permission"),
+                                      QStringLiteral("A stored permission answer, e.g. Camera=Denied or "
+                                                     "Camera=AuthorizedWhenInUse; repeatable."),
+                                      QStringLiteral("resource=status"));
+    const QCommandLineOption cameraImage(QStringLiteral("camera-image"),
+                                         QStringLiteral("A picture the camera shows and takes."), QStringLiteral("file"));
+    const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Pick this file on the scan screen."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption shutter(QStringLiteral("shutter"), QStringLiteral("Press the scan screen's shutter."));
+    const QCommandLineOption analyze(QStringLiteral("analyze"),
+                                     QStringLiteral("Send the photo under review (picked or taken) for analysis."));
     const QCommandLineOption diagnosis(QStringLiteral("diagnosis"),
                                        QStringLiteral("Show the result screen of this backend diagnosis (JSON); "
                                                       "with --qml, set it on the item named resultView."),
@@ -66,8 +104,14 @@ int main(int argc, char *argv[])
                                    QStringLiteral("file"));
     const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result screen down by this much."),
                                     QStringLiteral("points"), QStringLiteral("0"));
-    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, chat, noPrompt,
-                       diagnosis, photo, scroll});
+    const QCommandLineOption history(QStringLiteral("history"),
+                                     QStringLiteral("Start with this many diagnoses in the history, with photos."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Type this into the history's search."),
+                                    QStringLiteral("text"));
+    parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
+                       crop, zoom, chat, prompt, noPrompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
+                       analyze, history, search});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -77,10 +121,21 @@ int main(int argc, char *argv[])
     MemorySettingsStore store;
     if (!parser.isSet(firstStart))
         store.setString(QStringLiteral("appLanguage"), parser.value(language));
-    if (parser.isSet(noPrompt))
+    if (!parser.isSet(prompt))
         store.setString(QStringLiteral("permission.location"), QStringLiteral("Denied"));
+    for (const QString &entry : parser.values(answered)) {
+        const QStringList parts = entry.split(QLatin1Char('='));
+        bool known = false;
+        const int resource = QMetaEnum::fromType<Permissions::Resource>().keyToValue(parts.value(0).toLatin1(), &known);
+        if (!known || parts.size() != 2) {
+            std::fprintf(stderr, "--permission wants Resource=Status\n");
+            return 2;
+        }
+        store.setString(DesktopPermissions::storeKey(Permissions::Resource(resource)), parts.value(1));
+    }
+    BrotelaAPI::setSettingsStore(&store);
     // The services before the state, so that the state goes first.
-    DesktopServices services(store, DesktopServices::Settings{});
+    DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage)});
     services.publish();
     AppState state(&store);
     if (parser.isSet(chat)) {
@@ -98,6 +153,8 @@ int main(int argc, char *argv[])
             said(QStringLiteral("user"), QStringLiteral("¿Y si llueve mañana?")),
         });
     }
+    if (parser.isSet(history))
+        state.setHistory(sampleHistory(parser.value(history).toInt()));
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
     state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
@@ -170,10 +227,57 @@ int main(int argc, char *argv[])
     QObject *contentView = root->findChild<QObject *>(QStringLiteral("contentView"));
     QObject *rootState = contentView ? contentView->property("model").value<QObject *>() : nullptr;
     const int waitMs = parser.value(wait).toInt();
-    // Taps come after the first frame, as a farmer's would, so the transitions play.
-    QTimer::singleShot(300, &app, [&] {
+    const int timeoutMs = parser.value(timeout).toInt();
+    QRect area(0, 0, width, height);
+    if (parser.isSet(crop)) {
+        const QStringList parts = parser.value(crop).split(QLatin1Char(','));
+        area = parts.size() == 4 ? QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()) : QRect();
+        if (!area.isValid()) {
+            std::fprintf(stderr, "--crop wants x,y,w,h\n");
+            return 2;
+        }
+    }
+    const int factor = qBound(1, parser.value(zoom).toInt(), 16);
+
+    int status = 0;
+    const auto save = [&](const QImage &frame) {
+        QImage image = frame.copy(area);
+        if (factor > 1)
+            image = image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (image.isNull() || !image.save(parser.value(out))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(out)));
+            status = 1;
+        }
+        app.quit();
+    };
+
+    // Taps come after the first frame, as a farmer's would, so the transitions play; a cold
+    // start may take seconds to draw it.
+    QElapsedTimer sinceTaps;
+    QImage previous;
+    int alike = 0;
+    QTimer poll;
+    poll.setInterval(120);
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        const QImage frame = window.grabWindow();
+        alike = (!previous.isNull() && frame == previous) ? alike + 1 : 0;
+        previous = frame;
+        const bool waited = sinceTaps.elapsed() >= waitMs;
+        if ((waited && alike >= 2) || sinceTaps.elapsed() >= timeoutMs) {
+            poll.stop();
+            if (alike < 2)
+                std::fprintf(stderr, "the scene still moves after %d ms; taking it as it is\n", timeoutMs);
+            save(frame);
+        }
+    });
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (sinceTaps.isValid())
+            return;
         if (rootState && parser.isSet(tab))
             rootState->setProperty("tab", parser.value(tab).toInt());
+        auto *historyView = root->findChild<QObject *>(QStringLiteral("historyView"));
+        if (historyView && parser.isSet(search))
+            historyView->property("viewModel").value<QObject *>()->setProperty("query", parser.value(search));
         if (rootState && parser.isSet(assistant))
             rootState->setProperty("showAssistant", true);
         if (auto *resultScroll = root->findChild<QObject *>(QStringLiteral("resultScroll")))
@@ -181,17 +285,28 @@ int main(int argc, char *argv[])
         auto *result = root->findChild<QObject *>(QStringLiteral("resultView"));
         if (result && parser.isSet(assistant))
             result->property("model").value<QObject *>()->setProperty("showAssistant", true);
-    });
+        // The scan screen exists once its tab's change has begun.
+        QTimer::singleShot(300, &app, [&] {
+            auto *scan = root->findChild<QObject *>(QStringLiteral("scanView"));
+            auto *model = scan ? scan->property("model").value<ScanViewModel *>() : nullptr;
+            if (!model)
+                return;
+            if (parser.isSet(analyze)) {
+                QObject::connect(model, &ScanViewModel::capturedChanged, model, [model] {
+                    if (model->hasCaptured())
+                        QTimer::singleShot(400, model, [model] { model->analyze(); });
+                });
+            }
+            if (parser.isSet(pick))
+                model->setPickerItem(QUrl::fromLocalFile(parser.value(pick)));
+            // The camera needs a moment to start.
+            if (parser.isSet(shutter))
+                QTimer::singleShot(700, model, [model] { model->shutter(); });
+        });
+        sinceTaps.start();
+        poll.start();
+    }, Qt::QueuedConnection);
 
-    int status = 0;
-    QTimer::singleShot(300 + waitMs, &app, [&] {
-        const QImage image = window.grabWindow();
-        if (image.isNull() || !image.save(parser.value(out))) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(out)));
-            status = 1;
-        }
-        app.quit();
-    });
     app.exec();
     delete object;
     return status;

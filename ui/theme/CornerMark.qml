@@ -2,16 +2,17 @@ import QtQuick
 import QtQuick.Shapes
 import Brotela
 
-// One viewfinder corner of the logo: the top-left L of 10 × 10 points, rotated into the
-// corner it marks. The shape reaches past the 10 × 10 box by half the line width, where the
+// One viewfinder corner (the logo's, the scan frame's): the top-left L of side × side points,
+// rotated into the corner it marks. The shape reaches past the box by half the line width, where the
 // round caps and the mitre lie, so the drawing surface is that much larger.
 Item {
     id: mark
 
-    readonly property real lineWidth: 3
+    property real side: 10
+    property real lineWidth: 3
 
-    width: 10
-    height: 10
+    width: side
+    height: side
 
     Shape {
         x: -mark.lineWidth
@@ -28,9 +29,9 @@ Item {
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.MiterJoin
             startX: mark.lineWidth
-            startY: 10 + mark.lineWidth
+            startY: mark.side + mark.lineWidth
             PathLine { x: mark.lineWidth; y: mark.lineWidth }
-            PathLine { x: 10 + mark.lineWidth; y: mark.lineWidth }
+            PathLine { x: mark.side + mark.lineWidth; y: mark.lineWidth }
         }
     }
 }

@@ -28,12 +28,14 @@ Item {
         visible: false
     }
 
+    // The phone's blur radius works as the Gaussian's deviation; the kernel reaches three.
     GaussianBlur {
         objectName: "glow"
         anchors.fill: glowShape
         source: glowShape
-        radius: 6
-        samples: 13
+        deviation: 6
+        radius: 18
+        samples: 37
         transparentBorder: true
     }
 
@@ -77,14 +79,32 @@ Item {
             visible: false
         }
 
-        DropShadow {
+        // The leaf's own shadow, as soft as its radius asks (deviation 12; the effect's kernel
+        // stops at 32 pixels, a little short of three deviations).
+        ColorOverlay {
+            id: silhouette
             anchors.fill: parent
-            source: filled
+            source: glyph
             color: Qt.rgba(0, 0, 0, 0.35)
-            radius: 12
-            samples: 25
-            verticalOffset: 8
+            visible: false
+        }
+
+        GaussianBlur {
+            objectName: "leafShadow"
+            x: 0
+            y: 8
+            width: parent.width
+            height: parent.height
+            source: silhouette
+            deviation: 12
+            radius: 32
+            samples: 65
             transparentBorder: true
+        }
+
+        ShaderEffectSource {
+            anchors.fill: parent
+            sourceItem: filled
         }
     }
 

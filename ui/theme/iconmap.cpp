@@ -18,6 +18,7 @@ constexpr std::array icons{
     IconEntry{"house.fill", 0xe88a}, // home
     IconEntry{"person.fill", 0xe7fd}, // person
     IconEntry{"checkmark.circle.fill", 0xe86c}, // check_circle
+    IconEntry{"circle", 0xe836}, // radio_button_unchecked
     IconEntry{"cloud.sun.fill", 0xe42d}, // wb_cloudy
     IconEntry{"sun.max.fill", 0xe430}, // wb_sunny
     IconEntry{"cloud.fill", 0xe2bd}, // cloud

@@ -56,12 +56,6 @@ QColor Theme::red()
     return colour;
 }
 
-QColor Theme::tint()
-{
-    static const QColor colour = opaque(0.0f, 0.478f, 1.0f);
-    return colour;
-}
-
 QColor Theme::secondaryText()
 {
     static const QColor colour = QColor::fromRgbF(0.235f, 0.235f, 0.263f, 0.6f);

@@ -20,7 +20,6 @@ class Theme : public QObject
     Q_PROPERTY(QColor cream READ cream CONSTANT)
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor red READ red CONSTANT)
-    Q_PROPERTY(QColor tint READ tint CONSTANT)
     Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
     Q_PROPERTY(QColor groupedBackground READ groupedBackground CONSTANT)
     Q_PROPERTY(QColor separator READ separator CONSTANT)
@@ -38,8 +37,6 @@ public:
 
     [[nodiscard]] static QColor orange();
     [[nodiscard]] static QColor red();
-    // The platform's default colour of buttons and controls that set no tint of their own.
-    [[nodiscard]] static QColor tint();
     [[nodiscard]] static QColor secondaryText();
     // Page colour behind grouped lists, and the hairline between their rows.
     [[nodiscard]] static QColor groupedBackground();

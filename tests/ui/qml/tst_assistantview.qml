@@ -75,7 +75,7 @@ Item {
             compare(view.model.messages.count, 2)
             compare(field.text, "")
             tryVerify(() => !welcome.visible)
-            tryCompare(rows(view), "length", 2)
+            tryVerify(() => rows(view).length === 2)
             const shown = rows(view)
             compare(shown[0].content, "¿Llueve mañana? ¿Puedo tratar?")
             verify(shown[0].isUser)
@@ -91,7 +91,7 @@ Item {
             mouseClick(child(view, "clearChat"))
             compare(view.model.messages.count, 0)
             tryVerify(() => welcome.visible)
-            tryCompare(rows(view), "length", 0)
+            tryVerify(() => rows(view).length === 0)
             verify(findChild(view, "suggestion_¿Qué dosis uso en una mochila de 15 L?") !== null)
         }
 
@@ -102,7 +102,7 @@ Item {
             verify(view.model.sending)
             verify(child(view, "typingIndicator").visible)
             tryCompare(view.model, "sending", false, 10000)
-            tryCompare(rows(view), "length", 2)
+            tryVerify(() => rows(view).length === 2)
             compare(rows(view)[0].content, "¿Qué hago si llueve mañana?")
         }
 

@@ -23,6 +23,8 @@ Item {
         function init() {
             Accessibility.reduceMotion = false
             Fixture.storeLanguage("es")
+            // The chooser's rows and the bar once warned of binding loops.
+            failOnWarning(/Binding loop/)
         }
 
         function cleanup() {
@@ -235,6 +237,84 @@ Item {
             // Its answer takes it away again.
             mouseClick(child(prompt, "denyButton"))
             tryCompare(prompt, "visible", false)
+        }
+
+        function test_tabScreensHearAppearedAndDisappeared() {
+            const view = createTemporaryObject(contentComponent, stage)
+            const home = view.currentScreen
+            const homeAppeared = signalSpy.createObject(testCase, { target: home, signalName: "appeared" })
+            const homeLeft = signalSpy.createObject(testCase, { target: home, signalName: "disappeared" })
+            tryCompare(homeAppeared, "count", 1)
+
+            mouseClick(child(view, "navHistory"))
+            const history = view.currentScreen
+            const historyAppeared = signalSpy.createObject(testCase, { target: history, signalName: "appeared" })
+            // Only once the new screen is in view, and the old one before it goes.
+            compare(historyAppeared.count, 0)
+            compare(homeLeft.count, 0)
+            settle(view)
+            compare(homeLeft.count, 1)
+            compare(historyAppeared.count, 1)
+            compare(homeAppeared.count, 1)
+        }
+
+        // The middle of the screen never gets darker than both screens on its way from one to
+        // the other: nothing shows the black window through.
+        function test_noDarkDip_data() {
+            return [{ tag: "slide", reduce: false }, { tag: "cross-fade", reduce: true }]
+        }
+
+        function test_noDarkDip(data) {
+            Accessibility.reduceMotion = data.reduce
+            const view = makeView()
+            const light = () => {
+                const image = grabImage(view)
+                return image.red(195, 420) + image.green(195, 420) + image.blue(195, 420)
+            }
+            const before = light()
+            mouseClick(child(view, "navHistory"))
+            let darkest = 3 * 255
+            let samples = 0
+            // Each look lets a frame pass, so the change moves on between samples.
+            while (view.clock < 1 && samples < 200) {
+                darkest = Math.min(darkest, light())
+                ++samples
+                waitForRendering(view, 100)
+            }
+            settle(view)
+            const after = light()
+            verify(samples > 0)
+            verify(darkest >= Math.min(before, after) - 9, "before " + before + ", after " + after + ", darkest " + darkest)
+        }
+
+        function test_barKeepsItsGapAboveTheHomeIndicator() {
+            const view = makeView()
+            const bar = child(view, "floatingNav")
+            compare(bar.mapToItem(view, 0, bar.height).y, view.height - SafeArea.bottom - 10)
+            compare(SafeArea.bottom, 34)
+            compare(SafeArea.top, 47)
+        }
+
+        function test_scanBackFadesInWithTheScanScreen() {
+            const view = makeView()
+            const back = child(view, "scanBack")
+            mouseClick(child(view, "navCamera"))
+            verify(back.opacity < 1)
+            tryCompare(back, "opacity", 1)
+            // Clear of the status bar's content: inside its strip, above the safe area's edge.
+            verify(back.y + back.height <= SafeArea.top)
+        }
+
+        function test_barButtonsGivePressFeedback() {
+            const view = makeView()
+            for (const name of ["navHome", "navHistory", "navCamera", "navAssistant"]) {
+                const button = child(view, name)
+                const face = name === "navCamera" ? button : child(button, "label")
+                mousePress(button)
+                tryVerify(() => face.opacity < 1, 5000, name)
+                mouseRelease(button)
+                tryCompare(face, "opacity", 1)
+            }
         }
 
         Component {

@@ -61,9 +61,9 @@ Item {
             tryCompare(numberOf(page, 1), "text", damaged + "%", 3000)
 
             // Coming into view again does not roll again.
+            tryCompare(findChild(page, "metric0"), "clock", 1)
             page.appeared()
-            compare(numberOf(page, 0).text, confidence + "%")
-            wait(100)
+            compare(findChild(page, "metric0").clock, 1)
             compare(numberOf(page, 0).text, confidence + "%")
         }
 
@@ -109,7 +109,8 @@ Item {
             const sheet = findChild(page, "resultAssistantSheet")
             verify(sheet.open)
             tryVerify(() => sheet.contentItem !== null)
-            verify(sheet.contentItem.diagnosis !== null && sheet.contentItem.diagnosis !== undefined)
+            // The assistant's own model holds this record's diagnosis.
+            compare(ResultFixtures.conditionOf(sheet.contentItem.model.diagnosis), "Mazorca negra")
             page.model.showAssistant = false
             tryCompare(sheet, "presented", false, 3000)
         }

@@ -71,6 +71,22 @@ Item {
         }
     }
 
+    // Open from the moment it is made, as the language chooser is on a first start.
+    Component {
+        id: openAtStart
+        Item {
+            anchors.fill: parent
+            property alias sheet: sheet
+            Sheet {
+                id: sheet
+                open: true
+                contentComponent: Component {
+                    NavigationStack { initialItem: Item { property string title: "Elige tu idioma" } }
+                }
+            }
+        }
+    }
+
     TestCase {
         id: testCase
         name: "Sheets"
@@ -111,6 +127,19 @@ Item {
             tryCompare(scene.outer, "presented", false)
             pixel = windowPixel(195, 800)
             verify(pixel.r > 200 && pixel.g < 60, JSON.stringify(pixel))
+        }
+
+        function test_openAtStartRisesFromBelow() {
+            const scene = createTemporaryObject(openAtStart, stage)
+            const panel = findChild(scene.sheet, "sheetPanel")
+            let highest = panel.y
+            tryVerify(() => {
+                highest = Math.min(highest, panel.y)
+                return panel.y === scene.sheet.topGap
+            })
+            compare(highest, scene.sheet.topGap)
+            // A stack inside a sheet starts below the status bar already: no inset of its own.
+            compare(scene.sheet.contentItem.topInset, 0)
         }
 
         function test_roundedTopCorners() {

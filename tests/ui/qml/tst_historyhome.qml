@@ -1,0 +1,260 @@
+import QtQuick
+import QtTest
+import Brotela
+import BrotelaTest
+
+// The history "Mi finca" and the home screen as a farmer uses them: the empty state, cards,
+// opening a result and coming back, the scan cards with their tilt, the weather chip and the
+// recent diagnosis.
+Item {
+    id: stage
+    width: 390
+    height: 844
+
+    Component {
+        id: historyComponent
+        HistoryView { width: 390; height: 844 }
+    }
+
+    Component {
+        id: rootComponent
+        ContentViewModel { state: AppState }
+    }
+
+    Component {
+        id: homeComponent
+        HomeView { width: 390; height: 844 }
+    }
+
+    TestCase {
+        id: testCase
+        name: "HistoryHome"
+        when: windowShown
+
+        function init() {
+            Accessibility.reduceMotion = false
+            Fixture.clearHistory()
+            Fixture.forgetPlace()
+        }
+
+        function cleanup() {
+            Accessibility.reduceMotion = false
+            Fixture.clearHistory()
+        }
+
+        function child(item, name) {
+            const found = findChild(item, name)
+            verify(found, name)
+            return found
+        }
+
+        function makeHistory() {
+            const view = createTemporaryObject(historyComponent, stage)
+            verify(view)
+            waitForRendering(view)
+            return view
+        }
+
+        function makeHome() {
+            const root = createTemporaryObject(rootComponent, testCase)
+            const view = createTemporaryObject(homeComponent, stage, { root: root })
+            verify(view)
+            waitForRendering(view)
+            return view
+        }
+
+        function test_emptyHistoryShowsTheEmptyStateAndTheSearch() {
+            const view = makeHistory()
+            verify(child(view, "historyEmpty").visible)
+            verify(!child(view, "historyList").visible)
+            const search = child(view, "searchField")
+            verify(search.visible)
+            compare(search.placeholder, "Buscar cultivo o enfermedad")
+            compare(child(view, "historyInvitation").text, "Escanea tu primera planta y su diagnóstico vivirá aquí.")
+            compare(view.navigation.title, "Mi finca")
+        }
+
+        function test_rowWithoutPhotoShowsTheLogo() {
+            Fixture.addRecord("", "Cacao", 0.5, false)
+            const view = makeHistory()
+            const row = child(view, "recordRow_0")
+            compare(child(row, "rowConfidence").text, "50%")
+            compare(child(row, "rowTitle").text, "Diagnóstico")
+            compare(child(row, "rowSubtitle").text, "Cacao · Bioko Norte")
+            tryCompare(child(row, "thumbnailLogo"), "visible", true)
+            verify(!child(row, "thumbnailPhoto").visible)
+            compare(child(row, "thumbnailLogo").width, 72)
+        }
+
+        function test_rowWithPhotoShowsItsThumbnail() {
+            Fixture.addRecord("Roya", "Café", 0.86, true)
+            const view = makeHistory()
+            const row = child(view, "recordRow_0")
+            tryCompare(child(row, "thumbnailPhoto"), "visible", true)
+            verify(!child(row, "thumbnailLogo").visible)
+            compare(child(row, "rowConfidence").text, "86%")
+        }
+
+        function test_searchNarrowsAndEmptyStateShowsForNoMatch() {
+            Fixture.addRecord("Mazorca negra", "Cacao", 0.9, false)
+            Fixture.addRecord("Roya", "Café", 0.8, false)
+            const view = makeHistory()
+            const search = child(view, "searchInput")
+            const list = child(view, "historyList")
+            compare(list.count, 2)
+            mouseClick(search)
+            keyClick(Qt.Key_R); keyClick(Qt.Key_O); keyClick(Qt.Key_Y); keyClick(Qt.Key_A)
+            compare(view.viewModel.query, "roya")
+            compare(list.count, 1)
+            keyClick(Qt.Key_X)
+            verify(child(view, "historyEmpty").visible)
+            verify(search.visible)
+            mouseClick(child(view, "searchClear"))
+            compare(list.count, 2)
+            verify(list.visible)
+        }
+
+        function test_tappingARowPushesItsResultAndBackKeepsTheSearch() {
+            Fixture.addRecord("Mazorca negra", "Cacao", 0.9, false)
+            Fixture.addRecord("Roya", "Café", 0.8, false)
+            const view = makeHistory()
+            const search = child(view, "searchInput")
+            mouseClick(search)
+            keyClick(Qt.Key_C); keyClick(Qt.Key_A); keyClick(Qt.Key_C)
+            const list = child(view, "historyList")
+            compare(list.count, 1)
+            mouseClick(child(view, "recordRow_0"))
+            tryCompare(view.navigation, "depth", 2)
+            compare(view.navigation.currentItem.objectName, "resultView")
+            compare(Fixture.conditionOf(view.navigation.currentItem.record), "Mazorca negra")
+            compare(view.navigation.title, "Resultado")
+
+            mouseClick(child(view, "navigationBack"))
+            tryCompare(view.navigation, "depth", 1)
+            compare(search.text, "cac")
+            compare(view.viewModel.query, "cac")
+            compare(list.count, 1)
+        }
+
+        function test_homeFirstStart() {
+            const view = makeHome()
+            compare(child(view, "placeLine").text, "Bioko Norte · Guinea Ecuatorial")
+            compare(child(view, "weatherText").text, "--°")
+            verify(!child(view, "recentTitle").visible)
+            verify(!child(view, "recentRow").visible)
+            verify(child(view, "headline").visible)
+            verify(child(view, "assistantCard").visible)
+            verify(!child(view, "navigationBar").visible)
+        }
+
+        function test_scanCardsSetModeAndTab_data() {
+            return [
+                { tag: "Identificar", card: "identifyCard", mode: "Identificar", before: "Diagnosticar" },
+                { tag: "Diagnosticar", card: "diagnoseCard", mode: "Diagnosticar", before: "Identificar" },
+            ]
+        }
+
+        function test_scanCardsSetModeAndTab(data) {
+            const view = makeHome()
+            view.root.scanMode = data.before
+            mouseClick(child(view, data.card))
+            compare(view.root.scanMode, data.mode)
+            compare(view.root.tab, 1)
+        }
+
+        function test_shortTouchReachesTheCard() {
+            const view = makeHome()
+            const card = child(view, "identifyCard")
+            mousePress(card, 60, 40)
+            mouseMove(card, 65, 42)
+            mouseRelease(card, 65, 42)
+            compare(view.root.tab, 1)
+            compare(child(view, "actionCardsRotation").angle, 0)
+        }
+
+        // Drags across the card row in small steps, as a finger does.
+        function drag(row, distance) {
+            const y = row.height / 2
+            mousePress(row, 100, y)
+            for (let moved = 5; moved <= distance; moved += 5)
+                mouseMove(row, 100 + moved, y)
+        }
+
+        function test_dragTurnsTheRowAndReleaseSpringsBack() {
+            const view = makeHome()
+            const row = child(view, "actionCards")
+            const rotation = child(view, "actionCardsRotation")
+            drag(row, 70)
+            compare(rotation.angle, 5)
+            let lowest = 5
+            let rising = false
+            let previous = 5
+            const watch = function() {
+                lowest = Math.min(lowest, rotation.angle)
+                if (rotation.angle > previous)
+                    rising = true
+                previous = rotation.angle
+            }
+            rotation.angleChanged.connect(watch)
+            mouseRelease(row, 170, row.height / 2)
+            tryCompare(rotation, "angle", 0)
+            rotation.angleChanged.disconnect(watch)
+            verify(lowest >= 0, "overshot to " + lowest)
+            verify(!rising)
+            compare(view.root.tab, 0)
+        }
+
+        function test_reduceMotionKeepsTheRowFlat() {
+            Accessibility.reduceMotion = true
+            const view = makeHome()
+            const row = child(view, "actionCards")
+            const rotation = child(view, "actionCardsRotation")
+            drag(row, 70)
+            compare(view.viewModel.tilt.x, 70)
+            compare(rotation.angle, 0)
+            mouseRelease(row, 170, row.height / 2)
+            compare(rotation.angle, 0)
+        }
+
+        function test_weatherChipRequestsOncePerTap() {
+            const view = makeHome()
+            const chip = child(view, "weatherChip")
+            const before = Fixture.locationRequests
+            mouseClick(chip)
+            compare(Fixture.locationRequests, before + 1)
+            mouseClick(chip)
+            compare(Fixture.locationRequests, before + 2)
+        }
+
+        function test_assistantCardOpensTheSheet() {
+            const view = makeHome()
+            mouseClick(child(view, "assistantCard"))
+            verify(view.root.showAssistant)
+            compare(view.root.tab, 0)
+        }
+
+        function test_recentCardOpensItsResultInTheHomeStack() {
+            Fixture.addRecord("Antracnosis", "Plátano", 0.7, true)
+            const view = makeHome()
+            verify(child(view, "recentTitle").visible)
+            const recent = child(view, "recentRow")
+            verify(recent.visible)
+            compare(child(recent, "rowTitle").text, "Antracnosis")
+            // A newer diagnosis takes its place at once.
+            Fixture.addRecord("Mildiu", "Tomate", 0.6, false)
+            compare(child(recent, "rowTitle").text, "Mildiu")
+
+            const scroller = child(view, "homeScroll")
+            scroller.contentY = scroller.contentHeight - scroller.height
+            waitForRendering(view)
+            mouseClick(recent)
+            tryCompare(view.navigation, "depth", 2)
+            compare(view.navigation.currentItem.objectName, "resultView")
+            compare(Fixture.conditionOf(view.navigation.currentItem.record), "Mildiu")
+            verify(child(view, "navigationBar").visible)
+            mouseClick(child(view, "navigationBack"))
+            tryCompare(view.navigation, "depth", 1)
+            verify(!child(view, "navigationBar").visible)
+        }
+    }
+}

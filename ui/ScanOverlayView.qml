@@ -1,0 +1,199 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Brotela
+
+// The overlay while a photo is analysed: the photo on a tilted card with grid, still gold
+// particles and a sweeping gold laser, above three steps that tick forward on a timer. The
+// steps are a timed show, not a report of real progress.
+Item {
+    id: overlay
+    objectName: "scanOverlay"
+
+    // The photo being analysed (a QImage the scan screen holds).
+    property var image
+    property bool reduceMotion: Accessibility.reduceMotion
+    // 0 puts the laser at the top of the card, 1 at the bottom.
+    property real laser: 0
+    // The current step; steps.length once all are done.
+    property int step: 0
+    readonly property var steps: ["Analizando imagen", "Detectando hojas", "Identificando síntomas"]
+    readonly property real tilt: reduceMotion ? 0 : 6
+    readonly property bool sweeping: sweep.running
+    readonly property alias stepTimer: stepTimer
+
+    function tick() {
+        if (step < steps.length)
+            step += 1
+    }
+
+    Accessible.role: Accessible.Animation
+    Accessible.name: "Analizando"
+
+    // Nothing under the overlay takes a tap while it is up.
+    MouseArea { anchors.fill: parent }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(Theme.deepForest.r, Theme.deepForest.g, Theme.deepForest.b, 0.92)
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, implicitWidth)
+        spacing: 22
+
+        FloatingLeaf {
+            anchors.horizontalCenter: parent.horizontalCenter
+            reduceMotion: overlay.reduceMotion
+        }
+
+        Item {
+            id: card
+            objectName: "scanCard"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 270
+            height: 338
+
+            transform: Rotation {
+                objectName: "cardTilt"
+                origin.x: card.width / 2
+                origin.y: card.height / 2
+                axis { x: 1; y: 0.4; z: 0 }
+                angle: overlay.tilt
+            }
+
+            PhotoView {
+                id: photo
+                anchors.fill: parent
+                cornerRadius: 28
+                Binding on image {
+                    when: overlay.image !== undefined
+                    value: overlay.image
+                }
+            }
+
+            ScanGrid {
+                anchors.fill: parent
+                cornerRadius: 28
+            }
+
+            ScanParticles {
+                objectName: "particles"
+                anchors.fill: parent
+                color: Theme.gold
+            }
+
+            Item {
+                id: laserLine
+                objectName: "laser"
+                width: card.width
+                height: 5
+                x: 0
+                y: (card.height - height) / 2 + overlay.laser * 320 - 160
+
+                // The glow is laid under the line it surrounds.
+                Glow {
+                    anchors.fill: parent
+                    source: laserShape
+                    color: Theme.gold
+                    radius: 12
+                    samples: 25
+                    transparentBorder: true
+                }
+
+                Rectangle {
+                    id: laserShape
+                    anchors.fill: parent
+                    radius: 3
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0) }
+                        GradientStop { position: 0.5; color: Theme.gold }
+                        GradientStop { position: 1; color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0) }
+                    }
+                }
+            }
+
+            FrameOverlay {
+                anchors.fill: parent
+            }
+        }
+
+        Column {
+            id: stepList
+            objectName: "stepList"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 10
+
+            Repeater {
+                model: overlay.steps.length
+
+                Row {
+                    id: stepRow
+                    objectName: "stepRow" + index
+                    required property int index
+                    readonly property bool done: index < overlay.step
+                    readonly property bool current: index === overlay.step
+                    spacing: 10
+                    opacity: index > overlay.step ? 0.55 : 1
+                    Behavior on opacity {
+                        enabled: !overlay.reduceMotion
+                        NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
+                    }
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: overlay.steps[index] + (done ? ", hecho" : "")
+
+                    Icon {
+                        objectName: "stepIcon"
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: stepRow.done ? "checkmark.circle.fill" : "circle"
+                        color: stepRow.done ? Theme.mint : Qt.rgba(1, 1, 1, 0.5)
+                    }
+                    Text {
+                        objectName: "stepText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: overlay.steps[stepRow.index]
+                        color: "white"
+                        font: TextStyle.font("body", stepRow.current ? Font.Bold : Font.Normal)
+                    }
+                }
+            }
+        }
+    }
+
+    Timer {
+        id: stepTimer
+        interval: 1400
+        repeat: true
+        running: overlay.visible
+        onTriggered: overlay.tick()
+    }
+
+    // Ease in and out each way, for ever, on the platform's ease-in-out curve.
+    SequentialAnimation {
+        id: sweep
+        loops: Animation.Infinite
+        NumberAnimation {
+            target: overlay; property: "laser"; from: 0; to: 1; duration: 1600
+            easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+        }
+        NumberAnimation {
+            target: overlay; property: "laser"; from: 1; to: 0; duration: 1600
+            easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+        }
+    }
+
+    Component.onCompleted: {
+        if (reduceMotion)
+            step = steps.length
+        else
+            sweep.start()
+    }
+    onReduceMotionChanged: {
+        if (reduceMotion) {
+            sweep.stop()
+            laser = 0
+            step = steps.length
+        }
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The home screen: the place line, the two scan cards and the assistant card (which set the
+// root's state), the weather chip's request, the newest diagnosis, and the tilt of the card row
+// that follows a drag and springs back flat on release.
+
+#include "records.h"
+#include "services.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class AppState;
+class ContentViewModel;
+
+class HomeViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
+    Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(ContentViewModel *root READ root WRITE setRoot NOTIFY rootChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(QString placeLine READ placeLine NOTIFY placeLineChanged)
+    Q_PROPERTY(QString weatherText READ weatherText NOTIFY weatherChanged)
+    Q_PROPERTY(QString weatherIcon READ weatherIcon NOTIFY weatherChanged)
+    Q_PROPERTY(bool hasRecent READ hasRecent NOTIFY recentChanged)
+    Q_PROPERTY(QVariant recentRecord READ recentRecord NOTIFY recentChanged)
+    Q_PROPERTY(QPointF tilt READ tilt NOTIFY tiltChanged)
+    Q_PROPERTY(double tiltAngle READ tiltAngle NOTIFY tiltChanged)
+    Q_PROPERTY(bool springing READ springing NOTIFY springingChanged)
+    // How long the release spring runs, in milliseconds.
+    Q_PROPERTY(int springDuration READ springDuration CONSTANT)
+
+public:
+    static constexpr double springResponse = 0.5;
+    static constexpr double springDampingFraction = 1.0;
+    // Points of drag for one degree of turn.
+    static constexpr double pointsPerDegree = 14.0;
+
+    explicit HomeViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] AppState *state() const { return m_state; }
+    void setState(AppState *state);
+    [[nodiscard]] Services *services() const { return m_services; }
+    void setServices(Services *services);
+    [[nodiscard]] ContentViewModel *root() const { return m_root; }
+    void setRoot(ContentViewModel *root);
+    [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
+    void setReduceMotion(bool reduceMotion);
+
+    // "place · detail", from the state's display texts.
+    [[nodiscard]] QString placeLine() const;
+    [[nodiscard]] QString weatherText() const;
+    [[nodiscard]] QString weatherIcon() const;
+    [[nodiscard]] bool hasRecent() const;
+    // The newest history entry, or an invalid value for an empty history.
+    [[nodiscard]] QVariant recentRecord() const;
+
+    [[nodiscard]] QPointF tilt() const { return m_tilt; }
+    // Degrees about the vertical axis: the drag's width over 14, none under reduce motion.
+    [[nodiscard]] double tiltAngle() const;
+    [[nodiscard]] bool springing() const { return m_springing; }
+    [[nodiscard]] static int springDuration();
+
+    // The action cards: the scan mode first, then the scan tab.
+    Q_INVOKABLE void diagnose();
+    Q_INVOKABLE void identify();
+    // The assistant card: the root's sheet, without a diagnosis.
+    Q_INVOKABLE void openAssistant();
+    // The weather chip: a new place and weather request, one per tap.
+    Q_INVOKABLE void refreshPlace();
+
+    // The drag over the card row: the row follows the translation at once.
+    Q_INVOKABLE void dragChanged(double width, double height);
+    // Release: the spring takes the tilt back to zero, driven by springStep.
+    Q_INVOKABLE void dragEnded();
+    // The spring's position seconds after the release; at the end of its run the tilt is zero
+    // and springing turns false.
+    Q_INVOKABLE void springStep(double seconds);
+
+signals:
+    void stateChanged();
+    void servicesChanged();
+    void rootChanged();
+    void reduceMotionChanged();
+    void placeLineChanged();
+    void weatherChanged();
+    void recentChanged();
+    void tiltChanged();
+    void springingChanged();
+
+private:
+    void startScan(ScanMode mode);
+    void setTilt(QPointF tilt);
+    void setSpringing(bool springing);
+
+    QPointer<AppState> m_state;
+    QPointer<Services> m_services;
+    QPointer<ContentViewModel> m_root;
+    bool m_reduceMotion = false;
+    QPointF m_tilt;
+    QPointF m_released;
+    bool m_springing = false;
+};

@@ -1,0 +1,243 @@
+#include "scanviewmodel.h"
+
+#include "apierror.h"
+#include "appstate.h"
+#include "brotelaapi.h"
+#include "cameramodel.h"
+#include "haptics.h"
+#include "photowork.h"
+#include "services.h"
+
+#include <QTimer>
+
+namespace {
+const QString analysisFailedMessage = QStringLiteral("No se pudo completar el análisis. Inténtalo de nuevo.");
+}
+
+ScanViewModel::ScanViewModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ScanViewModel::~ScanViewModel() = default;
+
+void ScanViewModel::setState(AppState *state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void ScanViewModel::setServices(Services *services)
+{
+    if (m_services || !services)
+        return;
+    m_services = services;
+    m_camera = new CameraModel(services->permissions(), services->makeCameraBackend(), this);
+    connect(m_camera, &CameraModel::errorMessageChanged, this, &ScanViewModel::messageChanged);
+    emit servicesChanged();
+    emit messageChanged();
+}
+
+void ScanViewModel::setMode(const QString &mode)
+{
+    const auto parsed = ScanMode::fromRawValue(mode);
+    if (!parsed || *parsed == m_mode)
+        return;
+    m_mode = *parsed;
+    emit modeChanged();
+}
+
+void ScanViewModel::setOrgan(const QString &organ)
+{
+    const auto parsed = Organ::fromRawValue(organ);
+    if (!parsed || *parsed == m_organ)
+        return;
+    m_organ = *parsed;
+    emit organChanged();
+}
+
+QString ScanViewModel::labelOf(const QString &organ) const
+{
+    const auto parsed = Organ::fromRawValue(organ);
+    return parsed ? parsed->label() : QString();
+}
+
+void ScanViewModel::setPickerItem(const QUrl &item)
+{
+    if (item != m_pickerItem) {
+        m_pickerItem = item;
+        emit pickerItemChanged();
+    }
+    // Every choice loads, the same file picked again after "Repetir" included.
+    if (item.isLocalFile())
+        loadPicked(item.toLocalFile());
+}
+
+void ScanViewModel::loadPicked(QString localFile)
+{
+    const QPointer<ScanViewModel> self(this);
+    [](QPointer<ScanViewModel> self, QString localFile) -> QCoro::Task<> {
+        const Photo photo = co_await PhotoWork::loadForReview(localFile);
+        if (self && !photo.isNull())
+            self->setCaptured(photo);
+    }(self, std::move(localFile));
+}
+
+QString ScanViewModel::message() const
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    return m_camera ? m_camera->errorMessage() : QString();
+}
+
+QVariant ScanViewModel::result() const
+{
+    return m_result ? QVariant::fromValue(*m_result) : QVariant();
+}
+
+void ScanViewModel::appeared()
+{
+    if (m_inView || !m_camera)
+        return;
+    m_inView = true;
+    m_camera->requestAndStart();
+}
+
+void ScanViewModel::disappeared()
+{
+    if (!m_inView)
+        return;
+    m_inView = false;
+    m_camera->stop();
+}
+
+void ScanViewModel::shutter()
+{
+    if (!m_camera)
+        return;
+    m_shutterFlash = true;
+    emit shutterFlashChanged();
+    if (m_services && m_services->haptics())
+        m_services->haptics()->impact(Haptics::Style::Medium);
+    QTimer::singleShot(shutterFlashMs, this, [this] {
+        m_shutterFlash = false;
+        emit shutterFlashChanged();
+    });
+
+    const QPointer<ScanViewModel> self(this);
+    m_camera->capture([self](Photo photo) {
+        if (!self)
+            return;
+        if (photo.isNull()) {
+            self->setError(captureFailedMessage);
+            return;
+        }
+        [](QPointer<ScanViewModel> self, Photo photo) -> QCoro::Task<> {
+            const Photo cropped = co_await PhotoWork::cropForReview(photo);
+            if (self)
+                self->setCaptured(cropped);
+        }(self, photo);
+    });
+}
+
+void ScanViewModel::retake()
+{
+    setCaptured(Photo());
+}
+
+void ScanViewModel::analyze()
+{
+    if (m_captured.isNull())
+        return;
+    const Photo photo = m_captured;
+    setCaptured(Photo());
+    startAnalysis(photo);
+}
+
+void ScanViewModel::dismissResult()
+{
+    if (!m_result)
+        return;
+    m_result.reset();
+    emit resultChanged();
+}
+
+void ScanViewModel::setCaptured(const Photo &photo)
+{
+    if (photo.isNull() && m_captured.isNull())
+        return;
+    m_captured = photo;
+    m_reviewId = photo.isNull() ? QUuid() : QUuid::createUuid();
+    emit capturedChanged();
+}
+
+void ScanViewModel::setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+    emit messageChanged();
+}
+
+void ScanViewModel::setAnalyzing(const Photo &photo)
+{
+    m_analyzing = !photo.isNull();
+    m_analyzingImage = photo;
+    emit analyzingChanged();
+}
+
+void ScanViewModel::startAnalysis(Photo photo)
+{
+    setAnalyzing(photo);
+    setError(QString());
+    const QString province = m_state ? m_state->province() : QString();
+    runAnalysis(this, m_state, ++m_analysis, std::move(photo), m_organ, province);
+}
+
+// Holds only guarded pointers and copies: the farmer may leave the tab (and the screen be
+// destroyed) while the service thinks, and the answer still belongs in the history.
+QCoro::Task<> ScanViewModel::runAnalysis(QPointer<ScanViewModel> self, QPointer<AppState> state, quint64 analysis,
+                                         Photo photo, Organ organ, QString province)
+{
+    std::optional<DiagnosisRecord> record;
+    QString error;
+    try {
+        const Photo upload = co_await PhotoWork::prepareUpload(photo);
+        const Diagnosis diagnosis = co_await BrotelaAPI::diagnose(upload, organ, province);
+        DiagnosisRecord made;
+        made.organ = organ.rawValue();
+        made.province = state ? state->province() : province;
+        made.diagnosis = diagnosis;
+        made.applied = false;
+        made.imageData = co_await PhotoWork::storedJpeg(photo);
+        record = made;
+    } catch (const LocalizedError &failure) {
+        error = failure.localizedDescription();
+    } catch (...) {
+        error = analysisFailedMessage;
+    }
+
+    if (record && state) {
+        QList<DiagnosisRecord> history = state->history();
+        history.prepend(*record);
+        state->setHistory(history);
+    }
+    if (self)
+        self->finishAnalysis(analysis, record, error);
+}
+
+void ScanViewModel::finishAnalysis(quint64 analysis, const std::optional<DiagnosisRecord> &record, const QString &error)
+{
+    if (analysis != m_analysis)
+        return;
+    if (record) {
+        m_result = record;
+        emit resultChanged();
+    } else {
+        setError(error);
+    }
+    setAnalyzing(Photo());
+}
