@@ -201,12 +201,9 @@ class Road:
             self.crop = self._result_crop()
 
     def _result_crop(self):
-        # The crop line reads "Cultivo · organ" or "crop · …"; the stand-in's crops are known words.
-        for text in self.window.texts():
-            for crop in ("Cacao", "Plátano", "Yuca", "Taro", "Café", "Malanga"):
-                if text.startswith(crop):
-                    return crop
-        raise StepFailed("no crop shown on the result")
+        # Under the condition: "crop · province · Severidad …".
+        line = self.window.wait_text("the result's crop line", lambda t: f" · {PROVINCE} · " in t)
+        return line.split(" · ")[0]
 
     def close_result(self):
         w = self.window
