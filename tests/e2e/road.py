@@ -93,9 +93,10 @@ class Road:
     def requests_to(self, path):
         return [r for r in self.session.standin_requests() if r[1] == path]
 
-    def shown_photo(self, control, what):
-        """Fails unless the control shows the photograph: its colour and a real texture."""
-        x, y, width, height = control.extents()
+    def shown_photo(self, box, what):
+        """Fails unless the box (x, y, width, height) shows the photograph: its colour and a
+        real texture."""
+        x, y, width, height = box
         inset = min(width, height) // 8
         mean, spread = self.window.picture().region_stats(x + inset, y + inset, width - 2 * inset,
                                                           height - 2 * inset)
@@ -173,7 +174,8 @@ class Road:
             w.tap(shutter)
             w.find("Revisar foto", HEADING)
             self.label_containing("Comprueba que los síntomas se vean claros")
-            self.shown_photo(w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE)), "the review photo")
+            self.shown_photo(w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE)).extents(),
+                            "the review photo")
 
     def _camera_shows_photo(self, preview):
         # The middle of the viewfinder, clear of its corner marks and the guide, against the same
@@ -276,14 +278,11 @@ class Road:
             w.type_text(self.crop)
             w.find(self.condition, BUTTON, contains=True)
 
-    def _thumbnail_of(self, row):
-        # The thumbnail is the square at the row's leading edge.
-        x, y, width, height = row.extents()
-
-        class Box:
-            def extents(self_inner):
-                return x + 14, y + (height - 72) // 2, 72, 72
-        return Box()
+    @staticmethod
+    def _thumbnail_of(row):
+        # The 72-point thumbnail at the card's leading edge, 14 points in.
+        x, y, _, height = row.extents()
+        return x + 14, y + (height - 72) // 2, 72, 72
 
     # --- later starts -------------------------------------------------------------------------
 
