@@ -307,9 +307,17 @@ Item {
         function test_noDarkDip(data) {
             Accessibility.reduceMotion = data.reduce
             const view = makeView()
+            // Averaged over a whole row: a sliding picture moves its own dark parts past any one
+            // point, while black showing through darkens the row as a whole.
             const light = () => {
                 const image = grabImage(view)
-                return image.red(195, 420) + image.green(195, 420) + image.blue(195, 420)
+                let sum = 0
+                let count = 0
+                for (let x = 2; x < view.width; x += 4) {
+                    sum += image.red(x, 420) + image.green(x, 420) + image.blue(x, 420)
+                    ++count
+                }
+                return Math.round(sum / count)
             }
             const before = light()
             mouseClick(child(view, "navHistory"))
