@@ -201,6 +201,10 @@ class Road:
                 if c.name not in ("Diagnosticar", "Revisar foto", "Resultado", "")], timeout=20)
             self.condition = headings[0]
             self.crop = self._result_crop()
+            # The header is the photograph, the condition written over its lower part.
+            heading = w.settled(w.find(self.condition, HEADING))
+            x, y, width, _ = heading.extents()
+            self.shown_photo((x, y - 150, width, 120), "the result's header")
 
     def _result_crop(self):
         # Under the condition: "crop · province · Severidad …".

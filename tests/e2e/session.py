@@ -104,8 +104,7 @@ class Session:
                         XDG_CACHE_HOME=os.path.join(home, ".cache"),
                         LIBGL_ALWAYS_SOFTWARE="1",
                         QT_QPA_PLATFORM="xcb",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                        NO_AT_BRIDGE="0")
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.setdefault("LANG", "C.UTF-8")
 
     def _spawn(self, args, log_name, pass_fds=(), env=None):
