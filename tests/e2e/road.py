@@ -12,6 +12,7 @@ the pointer, texts read from the accessibility tree; a screenshot is kept at eve
 import argparse
 import contextlib
 import os
+import signal
 import sys
 import traceback
 
@@ -417,6 +418,8 @@ def main():
         if old.endswith((".png", ".log")):
             os.remove(os.path.join(args.out, old))
 
+    # A polite stop (a runner's time-out, Ctrl-C) still takes the whole world down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     standin_args = ["--delay", f"/api/diagnose={DIAGNOSE_DELAY_MS}", *args.standin_arg]
     if args.failure:
         standin_args += ["--answer", f'/api/diagnose=500:{{"success":false,"error":"{FAILURE_MESSAGE}"}}']

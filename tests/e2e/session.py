@@ -16,6 +16,12 @@ import urllib.request
 from window import StepFailed, Window, wait_for
 
 
+def _die_with_parent():
+    """Run in each child before it starts: should this harness be killed outright (a test
+    runner's time-out), the child is told to end instead of living on."""
+    ctypes.CDLL(None).prctl(1, signal.SIGTERM, 0, 0, 0)  # PR_SET_PDEATHSIG
+
+
 def _read_line_from(fd, timeout, what):
     """One line written by a child on the pipe fd (display numbers, bus addresses)."""
     deadline = time.monotonic() + timeout
@@ -110,7 +116,8 @@ class Session:
     def _spawn(self, args, log_name, pass_fds=(), env=None):
         log = open(os.path.join(self.root, log_name), "ab")
         process = subprocess.Popen(args, env=env or self.env, stdout=log, stderr=subprocess.STDOUT,
-                                   stdin=subprocess.DEVNULL, pass_fds=pass_fds, start_new_session=True)
+                                   stdin=subprocess.DEVNULL, pass_fds=pass_fds, start_new_session=True,
+                                   preexec_fn=_die_with_parent)
         log.close()
         self.children.append(process)
         return process
@@ -203,7 +210,8 @@ class Session:
         """Starts the app executable as it is and waits for its window in the accessibility tree."""
         log = open(os.path.join(self.out_dir, f"app-{label}.log"), "ab")
         process = subprocess.Popen([self.app], env=self.env, stdout=log, stderr=subprocess.STDOUT,
-                                   stdin=subprocess.DEVNULL, start_new_session=True)
+                                   stdin=subprocess.DEVNULL, start_new_session=True,
+                                   preexec_fn=_die_with_parent)
         log.close()
         self.children.append(process)
         window = Window(self.env["DISPLAY"], process.pid, self.out_dir)
