@@ -16,10 +16,16 @@ import urllib.request
 from window import StepFailed, Window, wait_for
 
 
+# Looked up once here: between fork and exec a child should do as little as it can.
+_prctl = ctypes.CDLL(None, use_errno=True).prctl
+_PR_SET_PDEATHSIG = 1
+_PR_SET_CHILD_SUBREAPER = 36
+
+
 def _die_with_parent():
     """Run in each child before it starts: should this harness be killed outright (a test
     runner's time-out), the child is told to end instead of living on."""
-    ctypes.CDLL(None).prctl(1, signal.SIGTERM, 0, 0, 0)  # PR_SET_PDEATHSIG
+    _prctl(_PR_SET_PDEATHSIG, int(signal.SIGTERM), 0, 0, 0)
 
 
 def _read_line_from(fd, timeout, what):
@@ -59,8 +65,7 @@ class Session:
     def __enter__(self):
         # Services the buses start on demand outlive their bus; as a subreaper this process
         # inherits them and reaps them instead of leaving them to an init that may not.
-        with contextlib.suppress(Exception):
-            ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+        _prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         try:
             self._make_home()
             self._start_x()
