@@ -150,12 +150,12 @@ class Road:
             # The replayed fix lies in Malabo, on Bioko Norte.
             self.label_containing(f"Malabo · {PROVINCE}")
 
-    def diagnose_a_leaf(self, from_home):
-        """To the scan screen (home's card or the bar's camera), past the camera prompt, and a
+    def diagnose_a_leaf(self):
+        """From home's Diagnosticar card to the scan screen, past the camera prompt, and a
         photo taken of what the camera sees."""
         w = self.window
-        with self.step("home-diagnosticar" if from_home else "nav-camara"):
-            w.tap_named("Diagnosticar" if from_home else "Cámara", BUTTON)
+        with self.step("home-diagnosticar"):
+            w.tap_named("Diagnosticar", BUTTON)
         with self.step("camera-prompt"):
             w.settled(w.find("«Brotela» quiere acceder a la cámara", pyatspi.ROLE_DIALOG))
             w.tap_named("Permitir", BUTTON)
@@ -230,20 +230,16 @@ class Road:
             w.tap(w.reveal("Marcar tratamiento aplicado", BUTTON))
             w.find("Tratamiento aplicado ✓", BUTTON, timeout=10)
 
-    def open_assistant(self, from_nav_bar):
-        """The assistant sheet, from the floating bar's button or from the result screen."""
+    def open_assistant(self):
+        """The assistant sheet, from the result screen's button."""
         w = self.window
-        if from_nav_bar:
-            w.tap_named("Asistente", BUTTON)
-        else:
-            w.tap(w.reveal("Preguntar a la asistente", BUTTON))
+        w.tap(w.reveal("Preguntar a la asistente", BUTTON))
         w.settled(w.find("Cerrar", BUTTON))
 
-    def ask_the_assistant(self, from_nav_bar=False):
+    def ask_the_assistant(self):
         w = self.window
-        with self.step("open-assistant"):
-            self.open_assistant(from_nav_bar)
-            w.settled(w.find("Cerrar", BUTTON))
+        with self.step("preguntar-asistente"):
+            self.open_assistant()
         with self.step("question-answer"):
             asked = len(self.requests_to("/api/assistant"))
             w.tap(w.find("Pregunta", pyatspi.ROLE_TEXT))
@@ -313,10 +309,10 @@ class Road:
             w.tap(row)
             w.reveal("Tratamiento aplicado ✓", BUTTON)
 
-    def chat_kept(self, from_nav_bar=False):
+    def chat_kept(self):
         w = self.window
         with self.step("chat-kept"):
-            self.open_assistant(from_nav_bar)
+            self.open_assistant()
             self.label_containing(self.question)
             self.label_containing(self.answer[:40])
             w.tap_named("Cerrar", BUTTON)
@@ -371,7 +367,7 @@ def walk(road, failure):
     road.start("first")
     road.choose_language_and_allow_location()
     road.home_shows_place_and_weather()
-    road.diagnose_a_leaf(from_home=True)
+    road.diagnose_a_leaf()
     if failure:
         road.failure_shown()
         road.nothing_stored()
