@@ -27,30 +27,46 @@ Photo Photo::fromEncoded(const QByteArray &encoded)
     return Photo(reader.read());
 }
 
+Photo Photo::withPointSize(QImage image, QSizeF size)
+{
+    const qreal longer = std::max(size.width(), size.height());
+    const int longerPixels = std::max(image.width(), image.height());
+    Photo result(std::move(image), longer > 0 && longerPixels > 0 ? longerPixels / longer : 1.0);
+    result.m_size = size;
+    return result;
+}
+
+QSizeF Photo::resizedSize(QSizeF size, qreal maxSide)
+{
+    const qreal longer = std::max(size.width(), size.height());
+    if (maxSide >= longer)
+        return size;
+    const qreal k = maxSide / longer;
+    return QSizeF(k * size.width(), k * size.height());
+}
+
+QSize Photo::pixelsOf(QSizeF points)
+{
+    // Rendered at the display scale, which is 1 on the desktop: one pixel per point, rounded to
+    // whole pixels, while the point size keeps its fraction.
+    return QSize(std::max(1, qRound(points.width())), std::max(1, qRound(points.height())));
+}
+
 Photo Photo::resized(qreal maxSide) const
 {
-    const qreal longer = std::max(m_size.width(), m_size.height());
-    if (maxSide >= longer)
+    const QSizeF points = resizedSize(m_size, maxSide);
+    if (points == m_size)
         return *this;
-
-    const qreal k = maxSide / longer;
-    const QSizeF points(k * m_size.width(), k * m_size.height());
-    // The result is rendered at the display scale, which is 1 on the desktop: the bitmap has one
-    // pixel per point, rounded to whole pixels, while the point size keeps its fraction.
-    const QSize pixels(std::max(1, qRound(points.width())), std::max(1, qRound(points.height())));
-    Photo result(m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    Photo result(m_image.scaled(pixelsOf(points), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     result.m_size = points;
     return result;
 }
 
-Photo Photo::centerCrop(qreal aspectWidth, qreal aspectHeight) const
+QRect Photo::centerCropPixels(QSizeF size, qreal scale, QSize bitmap, qreal aspectWidth, qreal aspectHeight)
 {
-    if (m_image.isNull())
-        return *this;
-
     const qreal r = aspectWidth / aspectHeight;
-    const qreal w = m_size.width();
-    const qreal h = m_size.height();
+    const qreal w = size.width();
+    const qreal h = size.height();
     QRectF points;
     if (r < w / h)
         points = QRectF((w - r * h) * 0.5, 0, r * h, h);
@@ -58,18 +74,30 @@ Photo Photo::centerCrop(qreal aspectWidth, qreal aspectHeight) const
         points = QRectF(0, (h - w / r) * 0.5, w, w / r);
 
     // Widen to whole pixels so no displayed point is lost, then stay inside the bitmap.
-    const int left = qFloor(points.left() * m_scale);
-    const int top = qFloor(points.top() * m_scale);
-    const int right = qCeil(points.right() * m_scale);
-    const int bottom = qCeil(points.bottom() * m_scale);
-    const QRect pixels = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & m_image.rect();
+    const int left = qFloor(points.left() * scale);
+    const int top = qFloor(points.top() * scale);
+    const int right = qCeil(points.right() * scale);
+    const int bottom = qCeil(points.bottom() * scale);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & QRect(QPoint(0, 0), bitmap);
+}
+
+Photo Photo::centerCrop(qreal aspectWidth, qreal aspectHeight) const
+{
+    if (m_image.isNull())
+        return *this;
+    const QRect pixels = centerCropPixels(m_size, m_scale, m_image.size(), aspectWidth, aspectHeight);
     if (pixels.isEmpty())
         return *this;
-
     const QImage cut = m_image.copy(pixels);
     if (cut.isNull())
         return *this;
     return Photo(cut, m_scale);
+}
+
+int Photo::writerQuality(qreal quality)
+{
+    // 0.85 is 85, 0.78 is 78.
+    return qBound(0, qRound(quality * 100), 100);
 }
 
 QByteArray Photo::jpegData(qreal quality) const
@@ -80,8 +108,7 @@ QByteArray Photo::jpegData(qreal quality) const
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    // The 0-to-1 quality scale maps onto the writer's 0-to-100 one: 0.85 is 85, 0.78 is 78.
-    writer.setQuality(qBound(0, qRound(quality * 100), 100));
+    writer.setQuality(writerQuality(quality));
     if (!writer.write(m_image))
         return {};
     return bytes;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 
 class Photo
@@ -29,6 +30,18 @@ public:
     [[nodiscard]] Photo centerCrop(qreal aspectWidth = 4, qreal aspectHeight = 5) const;
     // JPEG bytes at a quality on the 0-to-1 scale; empty when the encoder fails.
     [[nodiscard]] QByteArray jpegData(qreal quality) const;
+
+    // A downscaled bitmap standing for a photo of the given point size, as resized() makes one.
+    [[nodiscard]] static Photo withPointSize(QImage image, QSizeF size);
+    // The arithmetic of centerCrop() and resized(), for roads that cut and scale without a Photo:
+    // the bitmap pixels a crop keeps (empty when none), the point size a resize gives (size
+    // itself when it fits), and the whole pixels one of those point sizes is drawn at.
+    [[nodiscard]] static QRect centerCropPixels(QSizeF size, qreal scale, QSize bitmap,
+                                                qreal aspectWidth = 4, qreal aspectHeight = 5);
+    [[nodiscard]] static QSizeF resizedSize(QSizeF size, qreal maxSide);
+    [[nodiscard]] static QSize pixelsOf(QSizeF points);
+    // The writer's 0-to-100 quality for one on the 0-to-1 scale.
+    [[nodiscard]] static int writerQuality(qreal quality);
 
 private:
     QImage m_image;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "photo.h"
+
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -16,6 +19,27 @@ struct CameraDevice
     QString description;
 
     bool operator==(const CameraDevice &) const = default;
+};
+
+// A photo as the camera hands it over: the file it wrote, or the bitmap it captured, upright,
+// which is never encoded only to be decoded again. Neither for a failed capture.
+struct CapturedPhoto
+{
+    CapturedPhoto() = default;
+    CapturedPhoto(QByteArray encoded)
+        : encoded(std::move(encoded))
+    {
+    }
+    CapturedPhoto(QImage upright)
+        : upright(std::move(upright))
+    {
+    }
+
+    // The photo the farmer took, null for a failed capture; decodes only a file.
+    [[nodiscard]] Photo photo() const { return upright.isNull() ? Photo::fromEncoded(encoded) : Photo(upright); }
+
+    QByteArray encoded;
+    QImage upright;
 };
 
 // The camera hardware behind CameraModel: the cameras there are, one capture session with a
@@ -62,13 +86,14 @@ public:
     virtual void focusOnce(QPointF point) = 0;
     virtual void exposeOnce(QPointF point) = 0;
 
-    // Takes one photo. Every call is answered exactly once, later, by photoTaken: the encoded
-    // file as the camera wrote it, or empty bytes when the capture failed, took too long, or the
-    // session was not running (a capture on a stopped session completes without a photo).
+    // Takes one photo. Every call is answered exactly once, later, by photoTaken: the file as the
+    // camera wrote it or the bitmap it captured, or nothing when the capture failed, took too
+    // long, or the session was not running (a capture on a stopped session completes without a
+    // photo).
     virtual void capturePhoto(bool flash) = 0;
 
 signals:
-    void photoTaken(const QByteArray &encoded);
+    void photoTaken(const CapturedPhoto &photo);
     // The session's camera stopped working after startRunning() had succeeded: taken by another
     // program, unplugged, broken.
     void failed();

@@ -78,9 +78,9 @@ CameraModel::CameraModel(Permissions *permissions, std::unique_ptr<CameraBackend
     const QPointer<CameraModel> self(this);
 
     // Both run on the thread that emits; self is only looked at back on the GUI thread.
-    connect(raw, &CameraBackend::photoTaken, raw, [self](const QByteArray &encoded) {
-        // A full-resolution photo takes a while to decode: never on the GUI thread.
-        const Photo photo = Photo::fromEncoded(encoded);
+    connect(raw, &CameraBackend::photoTaken, raw, [self](const CapturedPhoto &captured) {
+        // A full-resolution file takes a while to decode: never on the GUI thread.
+        const Photo photo = captured.photo();
         postToMain([self, photo] {
             if (self)
                 self->deliverPhoto(photo);

@@ -17,12 +17,12 @@ void CaptureQueue::add(int id)
         QTimer::singleShot(m_deadline, this, [this, id] { answer(id, {}); });
 }
 
-void CaptureQueue::answer(int id, const QByteArray &encoded)
+void CaptureQueue::answer(int id, const CapturedPhoto &photo)
 {
     for (Request &request : m_requests) {
         if (request.id == id && !request.answered) {
             request.answered = true;
-            request.encoded = encoded;
+            request.photo = photo;
             break;
         }
     }
@@ -32,5 +32,5 @@ void CaptureQueue::answer(int id, const QByteArray &encoded)
 void CaptureQueue::flush()
 {
     while (!m_requests.isEmpty() && m_requests.first().answered)
-        emit photoTaken(m_requests.takeFirst().encoded);
+        emit photoTaken(m_requests.takeFirst().photo);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "camerabackend.h"
+
 #include <QList>
 #include <QObject>
 
@@ -17,19 +18,19 @@ public:
 
     // A request the device took under this id, or -1 for one it refused (answered empty in turn).
     void add(int id);
-    // The device's answer; empty bytes for a failed capture. Late or unknown answers are dropped.
-    void answer(int id, const QByteArray &encoded);
+    // The device's answer; an empty one for a failed capture. Late or unknown answers are dropped.
+    void answer(int id, const CapturedPhoto &photo);
 
 signals:
     // One per request added, in order, always later than the add.
-    void photoTaken(const QByteArray &encoded);
+    void photoTaken(const CapturedPhoto &photo);
 
 private:
     struct Request
     {
         int id = -1;
         bool answered = false;
-        QByteArray encoded;
+        CapturedPhoto photo;
     };
 
     void flush();

@@ -1,6 +1,5 @@
 #include "qtcamerabackend.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QMediaDevices>
 #include <QTimer>
@@ -55,16 +54,11 @@ void QtCameraBackend::ensureSession()
     m_session->setVideoSink(m_videoSink);
     connect(m_videoSink, &QVideoSink::videoFrameChanged, this, &CameraBackend::videoFrameChanged, Qt::DirectConnection);
 
-    connect(m_imageCapture, &QImageCapture::imageCaptured, this, [this](int id, const QImage &image) {
-        QByteArray encoded;
-        QBuffer buffer(&encoded);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "JPEG", 95))
-            encoded.clear();
-        m_captures.answer(id, encoded);
-    });
+    // The captured bitmap goes on as it is: the photo road crops and scales it straight away.
+    connect(m_imageCapture, &QImageCapture::imageCaptured, this,
+            [this](int id, const QImage &image) { m_captures.answer(id, CapturedPhoto(image)); });
     connect(m_imageCapture, &QImageCapture::errorOccurred, this,
-            [this](int id, QImageCapture::Error, const QString &) { m_captures.answer(id, {}); });
+            [this](int id, QImageCapture::Error, const QString &) { m_captures.answer(id, CapturedPhoto()); });
 }
 
 void QtCameraBackend::beginConfiguration()

@@ -59,15 +59,15 @@ bool StillImageCameraBackend::makeInput(const CameraDevice &camera)
     QFile file(m_imagePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray encoded = file.readAll();
     // Shown as the farmer would see it from the camera: upright.
-    const Photo picture = Photo::fromEncoded(encoded);
+    const Photo picture = Photo::fromEncoded(file.readAll());
     if (picture.isNull())
         return false;
     m_frame = frameOf(picture.image());
     if (!m_frame.isValid())
         return false;
-    m_encoded = std::move(encoded);
+    // Every capture hands over the bitmap decoded here, as a camera hands over what it captured.
+    m_picture = picture.image();
     m_inputReady = true;
     return true;
 }
@@ -111,7 +111,7 @@ void StillImageCameraBackend::stopRunning()
 void StillImageCameraBackend::capturePhoto(bool)
 {
     // Answered later, as a camera does; a stopped session has nothing to deliver.
-    const QByteArray photo = m_running ? m_encoded : QByteArray();
+    const CapturedPhoto photo = m_running ? CapturedPhoto(m_picture) : CapturedPhoto();
     QTimer::singleShot(0, this, [this, photo] { emit photoTaken(photo); });
 }
 

@@ -39,7 +39,7 @@ private:
     void showFrame();
 
     QString m_imagePath;
-    QByteArray m_encoded;
+    QImage m_picture;
     QVideoFrame m_frame;
     QTimer m_frameTimer;
     bool m_inputReady = false;

@@ -349,7 +349,7 @@ void TestCameraModel::captureQueue()
 
     CaptureQueue queue(std::chrono::milliseconds(100));
     QStringList photos;
-    connect(&queue, &CaptureQueue::photoTaken, this, [&photos](const QByteArray &encoded) { photos.append(QString::fromLatin1(encoded)); });
+    connect(&queue, &CaptureQueue::photoTaken, this, [&photos](const CapturedPhoto &photo) { photos.append(QString::fromLatin1(photo.encoded)); });
     for (const QString &step : std::as_const(steps)) {
         const QStringList words = step.split(QLatin1Char(' '));
         if (words[0] == QLatin1String("add"))
@@ -527,13 +527,19 @@ void TestCameraModel::permissionAnswerAfterModelIsGone()
 
 void TestCameraModel::stillImageBackendShowsAndDeliversThePicture()
 {
+    // Busy detail, which a lossy step on the way would not keep.
+    QImage leaf(64, 32, QImage::Format_RGB32);
+    for (int y = 0; y < leaf.height(); ++y)
+        for (int x = 0; x < leaf.width(); ++x)
+            leaf.setPixel(x, y, qRgb((x * 37) ^ (y * 91), (x * y) & 0xff, (x * 11 + y * 5) & 0xff));
+    const QByteArray leafFile = withExifOrientation(encodeJpeg(leaf), 6);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("leaf.jpg"));
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(jpeg(QSize(64, 32), 6));
+        file.write(leafFile);
     }
 
     FakePermissions permissions(Status::AuthorizedWhenInUse, Status::AuthorizedWhenInUse);
@@ -556,6 +562,8 @@ void TestCameraModel::stillImageBackendShowsAndDeliversThePicture()
     model.capture([&photo](Photo p) { photo = p; });
     QTRY_VERIFY(!photo.isNull());
     QCOMPARE(photo.image().size(), QSize(32, 64));
+    // Exactly the bitmap the file decodes to, nothing lost on the way.
+    QCOMPARE(photo.image(), Photo::fromEncoded(leafFile).image());
     QCOMPARE(model.errorMessage(), QString());
 
     // A capture on the stopped session completes, without a photo.

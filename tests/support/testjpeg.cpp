@@ -1,7 +1,11 @@
 #include "testjpeg.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
+#include <QRandomGenerator>
+
+#include <algorithm>
 
 QByteArray encodeJpeg(const QImage &image, int quality)
 {
@@ -28,4 +32,25 @@ QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation)
     const QByteArray app1 = QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload;
     jpeg.insert(2, app1);
     return jpeg;
+}
+
+QImage cameraPhotograph()
+{
+    QFile file(QStringLiteral("/usr/share/backgrounds/mate/nature/LadyBird.jpg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImage photo = QImage::fromData(file.readAll()).convertToFormat(QImage::Format_RGB32);
+    const int width = photo.height() * 4 / 3;
+    photo = photo.copy((photo.width() - width) / 2, 0, width, photo.height())
+                    .scaled(4032, 3024, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QRandomGenerator random(12);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int grain = int(random.bounded(13)) - 6;
+            line[x] = qRgb(std::clamp(qRed(line[x]) + grain, 0, 255), std::clamp(qGreen(line[x]) + grain, 0, 255),
+                           std::clamp(qBlue(line[x]) + grain, 0, 255));
+        }
+    }
+    return photo;
 }

@@ -10,3 +10,8 @@
 [[nodiscard]] QByteArray encodeJpeg(const QImage &image, int quality = 90);
 // jpeg with an APP1 "Exif" segment right after SOI whose only entry is the orientation tag.
 [[nodiscard]] QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation);
+
+// A natural photograph shipped by Debian (mate-backgrounds, installed by scripts/setup: a ladybird
+// on leaves) brought to a phone camera's 12 MP frame (4032 x 3024) with the sensor grain a camera
+// photo has at that size; null when the package is missing.
+[[nodiscard]] QImage cameraPhotograph();

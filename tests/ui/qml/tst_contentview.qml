@@ -51,6 +51,18 @@ Item {
             tryCompare(view, "leavingScreen", null)
         }
 
+        // Lets the tab change finish and tells whether seen() held at one of its steps. Every
+        // step is looked at as the clock takes it: a look every so often, as tryVerify takes,
+        // can miss the whole of a short fade on a busy machine.
+        function heldOnTheWay(view, seen) {
+            let held = seen()
+            const look = () => { held = held || seen() }
+            view.clockChanged.connect(look)
+            settle(view)
+            view.clockChanged.disconnect(look)
+            return held
+        }
+
         function test_firstStartShowsTheChooserAndWaits() {
             Fixture.forgetLanguage()
             const before = Fixture.locationRequests
@@ -158,8 +170,7 @@ Item {
             verify(entering !== leaving)
             compare(view.leavingScreen, leaving)
             compare(entering.x, view.width)
-            tryVerify(() => entering.x > 0 && entering.x < view.width && leaving.x < 0)
-            settle(view)
+            verify(heldOnTheWay(view, () => entering.x > 0 && entering.x < view.width && leaving.x < 0))
             compare(entering.x, 0)
         }
 
@@ -246,9 +257,12 @@ Item {
             verify(!view.sliding)
             compare(entering.x, 0)
             compare(leaving.x, 0)
-            tryVerify(() => entering.opacity > 0 && entering.opacity < 1)
-            compare(entering.x, 0)
-            settle(view)
+            let moved = false
+            verify(heldOnTheWay(view, () => {
+                moved = moved || entering.x !== 0 || leaving.x !== 0
+                return entering.opacity > 0 && entering.opacity < 1
+            }))
+            verify(!moved)
             compare(entering.opacity, 1)
         }
 

@@ -1,0 +1,528 @@
+#include "photoroad.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+#include <jpeglib.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Above this many pixels the plain road decides (Qt's reader refuses such a bitmap).
+constexpr quint64 largestDecodedPixels = quint64(64) * 1024 * 1024;
+constexpr int weightBits = 14;
+constexpr int weightOne = 1 << weightBits;
+
+// libjpeg reports a fatal error through a callback that must not return: it jumps back to the
+// call that set up the decode or encode. Warnings (corrupt data patched over) are only counted.
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
+}
+
+void countWarning(j_common_ptr info, int level)
+{
+    if (level < 0)
+        ++info->err->num_warnings;
+}
+
+void silent(j_common_ptr) {}
+
+jpeg_error_mgr *quietErrors(ErrorManager &manager)
+{
+    jpeg_std_error(&manager.pub);
+    manager.pub.error_exit = jumpOnError;
+    manager.pub.emit_message = countWarning;
+    manager.pub.output_message = silent;
+    return &manager.pub;
+}
+
+// How the stored bitmap is turned for display, from the EXIF orientation (1 to 8): a displayed
+// pixel (u, v) is stored at (v, u) when transposed, then mirrored within the stored bitmap.
+struct Orientation
+{
+    bool transposed = false;
+    bool mirrorX = false;
+    bool mirrorY = false;
+
+    static Orientation fromExif(int code)
+    {
+        Orientation o;
+        o.transposed = code >= 5 && code <= 8;
+        o.mirrorX = code == 2 || code == 3 || code == 7 || code == 8;
+        o.mirrorY = code == 3 || code == 4 || code == 6 || code == 7;
+        return o;
+    }
+    [[nodiscard]] bool isIdentity() const { return !transposed && !mirrorX && !mirrorY; }
+};
+
+// The orientation tag of the first EXIF segment, 1 (as stored) when there is none or it is not
+// one of the eight.
+int exifOrientation(jpeg_saved_marker_ptr marker)
+{
+    for (; marker; marker = marker->next) {
+        const quint64 length = marker->data_length;
+        if (marker->marker != JPEG_APP0 + 1 || length < 14 || std::memcmp(marker->data, "Exif\0\0", 6) != 0)
+            continue;
+        const JOCTET *tiff = marker->data + 6;
+        const quint64 size = length - 6;
+        const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+        if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
+            return 1;
+        const auto u16 = [&](quint64 at) -> quint32 {
+            return little ? tiff[at] | (tiff[at + 1] << 8) : (tiff[at] << 8) | tiff[at + 1];
+        };
+        const auto u32 = [&](quint64 at) -> quint64 {
+            return little ? u16(at) | (quint64(u16(at + 2)) << 16) : (quint64(u16(at)) << 16) | u16(at + 2);
+        };
+        if (u16(2) != 42)
+            return 1;
+        const quint64 ifd = u32(4);
+        if (ifd + 2 > size)
+            return 1;
+        const quint32 entries = u16(ifd);
+        for (quint32 i = 0; i < entries; ++i) {
+            const quint64 entry = ifd + 2 + quint64(i) * 12;
+            if (entry + 12 > size)
+                break;
+            if (u16(entry) == 0x0112) {
+                const quint32 code = u16(entry + 8);
+                return code >= 1 && code <= 8 ? int(code) : 1;
+            }
+        }
+        return 1;
+    }
+    return 1;
+}
+
+// One output sample's sources along one axis: an even number of taps (for pairwise
+// multiply-add), each a source index and a fixed-point weight, a sample's weights summing to one.
+struct Taps
+{
+    int count = 0;
+    std::vector<int> index;
+    std::vector<qint16> weight;
+    // How many of a sample's taps carry weight, rounded up to even: the rest are skipped.
+    std::vector<int> used;
+};
+
+// Area averaging (what Qt's smooth scaling does when shrinking) of the source span
+// [start, start + length) onto outCount samples; a linear blend when enlarging.
+Taps tapsFor(double start, double length, int outCount, int sourceCount)
+{
+    Taps taps;
+    const double step = length / outCount;
+    taps.count = step >= 1 ? int(std::ceil(step)) + 1 : 2;
+    taps.count += taps.count % 2;
+    taps.index.assign(size_t(outCount) * taps.count, 0);
+    taps.weight.assign(size_t(outCount) * taps.count, 0);
+    taps.used.assign(size_t(outCount), taps.count);
+    std::vector<double> raw(taps.count);
+    for (int k = 0; k < outCount; ++k) {
+        int *index = &taps.index[size_t(k) * taps.count];
+        qint16 *weight = &taps.weight[size_t(k) * taps.count];
+        std::fill(raw.begin(), raw.end(), 0.0);
+        int first = 0;
+        if (step >= 1) {
+            const double a = start + k * step;
+            const double b = a + step;
+            first = int(std::floor(a));
+            for (int t = 0; t < taps.count; ++t) {
+                const double lo = std::max(a, double(first + t));
+                const double hi = std::min(b, double(first + t + 1));
+                raw[t] = std::max(0.0, hi - lo) / step;
+            }
+        } else {
+            const double centre = start + (k + 0.5) * step - 0.5;
+            first = int(std::floor(centre));
+            const double f = centre - first;
+            raw[0] = 1 - f;
+            raw[1] = f;
+        }
+        int sum = 0;
+        int heaviest = 0;
+        for (int t = 0; t < taps.count; ++t) {
+            index[t] = std::clamp(first + t, 0, sourceCount - 1);
+            weight[t] = qint16(std::lround(raw[t] * weightOne));
+            sum += weight[t];
+            if (weight[t] > weight[heaviest])
+                heaviest = t;
+        }
+        weight[heaviest] = qint16(weight[heaviest] + weightOne - sum);
+
+        // Weightless taps at either end are dropped; the pair that completes an odd count keeps
+        // a weightless partner.
+        int lo = 0;
+        int hi = taps.count;
+        while (lo < hi && weight[lo] == 0)
+            ++lo;
+        while (hi > lo && weight[hi - 1] == 0)
+            --hi;
+        std::rotate(index, index + lo, index + taps.count);
+        std::rotate(weight, weight + lo, weight + taps.count);
+        taps.used[k] = std::max(2, (hi - lo + 1) & ~1);
+    }
+    return taps;
+}
+
+// The row pass keeps this many bits of fraction for the column pass, so that rounding happens
+// once, at the end.
+constexpr int lineBits = 6;
+constexpr int lineShift = weightBits - lineBits;
+constexpr int byteShift = weightBits + lineBits;
+
+// One line of the row pass: the weighted sum of count source rows over bytes [0, bytes).
+void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *line, int bytes)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (lineShift - 1));
+    for (; i + 8 <= bytes; i += 8) {
+        __m128i low = half;
+        __m128i high = half;
+        for (int t = 0; t < count; t += 2) {
+            const __m128i pair = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[t] + i)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[t + 1] + i)), zero);
+            low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
+            high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
+                         _mm_packs_epi32(_mm_srai_epi32(low, lineShift), _mm_srai_epi32(high, lineShift)));
+    }
+#endif
+    for (; i < bytes; ++i) {
+        int sum = 1 << (lineShift - 1);
+        for (int t = 0; t < count; ++t)
+            sum += weight[t] * from[t][i];
+        line[i] = qint16(sum >> lineShift);
+    }
+}
+
+// One output row from one row-pass line, each pixel the weighted sum of its column taps.
+void columnPass(const Taps &columns, const qint16 *line, uchar *to, int width)
+{
+    const int count = columns.count;
+    const int *index = columns.index.data();
+    const qint16 *weight = columns.weight.data();
+    auto *pixels = reinterpret_cast<quint32 *>(to);
+    for (int x = 0; x < width; ++x, index += count, weight += count) {
+        const int used = columns.used[x];
+#ifdef __SSE2__
+        __m128i sum = _mm_set1_epi32(1 << (byteShift - 1));
+        for (int t = 0; t < used; t += 2) {
+            const __m128i pair = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t] * 4));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t + 1] * 4));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
+        }
+        const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sum, byteShift), sum);
+        pixels[x] = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) | 0xff000000u;
+#else
+        int sum[3] = { 0, 0, 0 };
+        for (int t = 0; t < used; ++t) {
+            const qint16 *p = line + index[t] * 4;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += weight[t] * p[c];
+        }
+        for (int c = 0; c < 3; ++c)
+            to[x * 4 + c] = uchar(std::clamp((sum[c] + (1 << (byteShift - 1))) >> byteShift, 0, 255));
+        to[x * 4 + 3] = 0xff;
+#endif
+    }
+}
+
+// A 4-byte-per-pixel bitmap (B, G, R, X) seen through its first row and its stride.
+struct Pixels
+{
+    const uchar *bits = nullptr;
+    qsizetype stride = 0;
+    QSize size;
+};
+
+// The region of source (in its pixels, fractional edges allowed) resampled to out: rows first,
+// over whole rows at a time, then columns.
+QImage resample(Pixels source, QRectF region, QSize out)
+{
+    const Taps rows = tapsFor(region.top(), region.height(), out.height(), source.size.height());
+    Taps columns = tapsFor(region.left(), region.width(), out.width(), source.size.width());
+
+    // Only the columns the crop reaches take part in the row pass.
+    const int firstColumn = *std::min_element(columns.index.begin(), columns.index.end());
+    const int lastColumn = *std::max_element(columns.index.begin(), columns.index.end());
+    for (int &index : columns.index)
+        index -= firstColumn;
+    const int spanBytes = (lastColumn - firstColumn + 1) * 4;
+
+    QImage result(out, QImage::Format_RGB32);
+    if (result.isNull())
+        return result;
+    std::vector<qint16> line(spanBytes);
+    std::vector<const uchar *> from(rows.count);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int t = 0; t < rows.count; ++t)
+            from[t] = source.bits + rows.index[size_t(y) * rows.count + t] * source.stride + firstColumn * 4;
+        rowPass(from.data(), &rows.weight[size_t(y) * rows.count], rows.used[y], line.data(), spanBytes);
+        columnPass(columns, line.data(), result.scanLine(y), out.width());
+    }
+    return result;
+}
+
+// The stored-orientation bitmap turned upright, in tiles so that a transposition stays in cache.
+QImage upright(const QImage &stored, Orientation o)
+{
+    if (o.isIdentity())
+        return stored;
+    const int sw = stored.width();
+    const int sh = stored.height();
+    const QSize size = o.transposed ? QSize(sh, sw) : QSize(sw, sh);
+    QImage result(size, QImage::Format_RGB32);
+    if (result.isNull())
+        return result;
+    constexpr int tile = 64;
+    uchar *bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    const uchar *from = stored.constBits();
+    const qsizetype fromStride = stored.bytesPerLine();
+    for (int v0 = 0; v0 < size.height(); v0 += tile) {
+        for (int u0 = 0; u0 < size.width(); u0 += tile) {
+            for (int v = v0; v < std::min(v0 + tile, size.height()); ++v) {
+                auto *to = reinterpret_cast<quint32 *>(bits + v * stride);
+                for (int u = u0; u < std::min(u0 + tile, size.width()); ++u) {
+                    int x = o.transposed ? v : u;
+                    int y = o.transposed ? u : v;
+                    if (o.mirrorX)
+                        x = sw - 1 - x;
+                    if (o.mirrorY)
+                        y = sh - 1 - y;
+                    to[u] = reinterpret_cast<const quint32 *>(from + y * fromStride)[x];
+                }
+            }
+        }
+    }
+    return result;
+}
+
+// What the fast decode leaves for resampling: the decoded rows of the crop at the chosen DCT
+// scale, where the crop lies in them, and the sizes the outputs take.
+struct CropDecode
+{
+    std::vector<uchar> rows;
+    QSize decoded;
+    QRectF region;
+    Orientation orientation;
+    QSize cropPixels;
+    QSize uploadPixels;
+};
+
+// The upload's pixel size for a crop of the given points and pixels: the crop itself when it
+// already fits.
+QSize uploadPixelsFor(QSizeF cropPoints, QSize cropPixels)
+{
+    const QSizeF points = Photo::resizedSize(cropPoints, PhotoRoad::uploadMaxSide);
+    return points == cropPoints ? cropPixels : Photo::pixelsOf(points);
+}
+
+// Decodes only what the crop needs. False when libjpeg fails or warns, or the bitmap would be
+// larger than the plain road accepts: then the plain road decides.
+bool decodeCrop(const QByteArray &encoded, CropDecode &job)
+{
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = quietErrors(errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(encoded.constData()), (unsigned long)encoded.size());
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK
+        || quint64(info.image_width) * info.image_height > largestDecodedPixels) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+
+    const int ws = int(info.image_width);
+    const int hs = int(info.image_height);
+    const Orientation o = Orientation::fromExif(exifOrientation(info.marker_list));
+    const QSize uprightSize = o.transposed ? QSize(hs, ws) : QSize(ws, hs);
+    const QRect crop = Photo::centerCropPixels(QSizeF(uprightSize), 1.0, uprightSize);
+    if (crop.isEmpty()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    const QSize out = uploadPixelsFor(QSizeF(crop.size()), crop.size());
+
+    // The crop and the output in the stored bitmap's own frame.
+    int x0 = o.transposed ? crop.top() : crop.left();
+    int x1 = o.transposed ? crop.bottom() + 1 : crop.right() + 1;
+    int y0 = o.transposed ? crop.left() : crop.top();
+    int y1 = o.transposed ? crop.right() + 1 : crop.bottom() + 1;
+    if (o.mirrorX)
+        std::tie(x0, x1) = std::pair(ws - x1, ws - x0);
+    if (o.mirrorY)
+        std::tie(y0, y1) = std::pair(hs - y1, hs - y0);
+    const QSize storedOut = o.transposed ? out.transposed() : out;
+
+    // The smallest of the DCT scales libjpeg-turbo runs in SIMD (1/8, 1/4, 1/2, 1) at which the
+    // crop covers at least 94% of the output. The odd eighths take its scalar IDCTs (the chroma at
+    // twice the size), which cost more than the full decode saves; the few percent a 1/2 decode
+    // may be stretched by stay far inside the quality budget the tests hold the road to.
+    int m = 1;
+    while (m < 8 && ((x1 - x0) * m * 100 < storedOut.width() * 8 * 94 || (y1 - y0) * m * 100 < storedOut.height() * 8 * 94))
+        m *= 2;
+    info.scale_num = unsigned(m);
+    info.scale_denom = 8;
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+
+    const double k = m / 8.0;
+    const QRectF scaled(x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k);
+    JDIMENSION left = JDIMENSION(std::floor(scaled.left()));
+    JDIMENSION width = std::min(JDIMENSION(std::ceil(scaled.right())), info.output_width) - left;
+    if (left > 0 || width < info.output_width)
+        jpeg_crop_scanline(&info, &left, &width);
+    const JDIMENSION top = JDIMENSION(std::floor(scaled.top()));
+    const JDIMENSION bottom = std::min(JDIMENSION(std::ceil(scaled.bottom())), info.output_height);
+    if (top > 0 && jpeg_skip_scanlines(&info, top) != top) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+
+    const size_t stride = size_t(info.output_width) * 4;
+    job.rows.resize(stride * (bottom - top));
+    while (info.output_scanline < bottom) {
+        JSAMPROW row = job.rows.data() + stride * (info.output_scanline - top);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            break;
+    }
+    const bool whole = info.output_scanline == bottom && errors.pub.num_warnings == 0;
+    job.decoded = QSize(int(info.output_width), int(bottom - top));
+    job.region = scaled.translated(-double(left), -double(top));
+    job.orientation = o;
+    job.cropPixels = crop.size();
+    job.uploadPixels = out;
+    // The rows below the crop are never decoded.
+    jpeg_destroy_decompress(&info);
+    return whole;
+}
+
+bool encodeRows(const QImage &image, int quality, QByteArray &bytes)
+{
+    jpeg_compress_struct info;
+    ErrorManager errors;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    info.err = quietErrors(errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(image.width());
+    info.image_height = JDIMENSION(image.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uchar *>(image.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    bytes = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return true;
+}
+
+// The upload's bitmap done: its JPEG, and the history's copy scaled down from it.
+PreparedPhoto finish(QImage upload, QSizeF cropPoints)
+{
+    PreparedPhoto prepared;
+    if (upload.isNull())
+        return prepared;
+    prepared.upload = PhotoRoad::encodeJpeg(upload, PhotoRoad::uploadQuality);
+    if (prepared.upload.isEmpty())
+        return prepared;
+
+    const QSizeF storedPoints = Photo::resizedSize(cropPoints, PhotoRoad::storedMaxSide);
+    const QSize storedPixels = storedPoints == cropPoints ? upload.size() : Photo::pixelsOf(storedPoints);
+    const QImage stored = storedPixels == upload.size()
+            ? upload
+            : resample(Pixels{upload.constBits(), upload.bytesPerLine(), upload.size()}, QRectF(QPointF(0, 0), QSizeF(upload.size())), storedPixels);
+    prepared.stored = PhotoRoad::encodeJpeg(stored, PhotoRoad::storedQuality);
+    prepared.review = Photo::withPointSize(std::move(upload), cropPoints);
+    return prepared;
+}
+
+} // namespace
+
+namespace PhotoRoad {
+
+QByteArray encodeJpeg(const QImage &image, qreal quality)
+{
+    if (image.isNull())
+        return {};
+    const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+            || image.format() == QImage::Format_ARGB32_Premultiplied;
+    QByteArray bytes;
+    if (!encodeRows(direct ? image : image.convertToFormat(QImage::Format_RGB32), Photo::writerQuality(quality), bytes))
+        return {};
+    return bytes;
+}
+
+PreparedPhoto fromPhoto(const Photo &photo)
+{
+    if (photo.isNull())
+        return {};
+    const QRect crop = Photo::centerCropPixels(photo.size(), photo.scale(), photo.image().size());
+    if (crop.isEmpty())
+        return {};
+    QImage image = photo.image();
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32
+        && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_RGB32);
+
+    const QSizeF cropPoints = QSizeF(crop.size()) / photo.scale();
+    const QSize out = uploadPixelsFor(cropPoints, crop.size());
+    QImage upload = out == crop.size()
+            ? image.copy(crop)
+            : resample(Pixels{image.constBits(), image.bytesPerLine(), image.size()}, QRectF(crop), out);
+    return finish(std::move(upload), cropPoints);
+}
+
+PreparedPhoto fromEncoded(const QByteArray &encoded)
+{
+    CropDecode job;
+    if (!decodeCrop(encoded, job))
+        return fromPhoto(Photo::fromEncoded(encoded));
+    const QSize storedOut = job.orientation.transposed ? job.uploadPixels.transposed() : job.uploadPixels;
+    const Pixels rows{job.rows.data(), qsizetype(job.decoded.width()) * 4, job.decoded};
+    QImage upload = upright(resample(rows, job.region, storedOut), job.orientation);
+    job.rows = {};
+    return finish(std::move(upload), QSizeF(job.cropPixels));
+}
+
+} // namespace PhotoRoad
