@@ -320,10 +320,8 @@ Item {
             compare(homeAppeared.count, 1)
         }
 
-        // A point of the screen never gets darker than both screens on its way from one to the
-        // other: nothing shows the black window through. From history to profile, whose tops are
-        // plain page colour right across, so a sliding screen brings no darker content of its own
-        // under the point.
+        // The middle of the screen never gets darker than both screens on its way from one to
+        // the other: nothing shows the black window through.
         function test_noDarkDip_data() {
             return [{ tag: "slide", reduce: false }, { tag: "cross-fade", reduce: true }]
         }
@@ -331,14 +329,20 @@ Item {
         function test_noDarkDip(data) {
             Accessibility.reduceMotion = data.reduce
             const view = makeView()
-            view.model.tab = 2
-            settle(view)
+            // Averaged over a whole row: a sliding picture moves its own dark parts past any one
+            // point, while black showing through darkens the row as a whole.
             const light = () => {
                 const image = grabImage(view)
-                return image.red(195, 20) + image.green(195, 20) + image.blue(195, 20)
+                let sum = 0
+                let count = 0
+                for (let x = 2; x < view.width; x += 4) {
+                    sum += image.red(x, 420) + image.green(x, 420) + image.blue(x, 420)
+                    ++count
+                }
+                return Math.round(sum / count)
             }
             const before = light()
-            mouseClick(child(view, "navProfile"))
+            mouseClick(child(view, "navHistory"))
             let darkest = 3 * 255
             let samples = 0
             // Each look lets a frame pass, so the change moves on between samples.
