@@ -224,6 +224,27 @@ Item {
             tryVerify(() => !Fixture.cameraRunning())
         }
 
+        // The home screen's scan cards reach the root: the scan tab opens in the card's mode,
+        // with the bar gone.
+        function test_homeCardsDriveTheRoot_data() {
+            return [
+                { tag: "Identificar", card: "identifyCard", mode: "Identificar", before: "Diagnosticar" },
+                { tag: "Diagnosticar", card: "diagnoseCard", mode: "Diagnosticar", before: "Identificar" },
+            ]
+        }
+
+        function test_homeCardsDriveTheRoot(data) {
+            const view = makeView()
+            view.model.scanMode = data.before
+            mouseClick(child(view.currentScreen, data.card))
+            compare(view.model.tab, 1)
+            const scan = view.currentScreen
+            compare(scan.objectName, "scanView")
+            compare(scan.mode, data.mode)
+            compare(child(scan, "scanTitle").text, data.mode)
+            tryCompare(child(view, "floatingNav"), "visible", false)
+        }
+
         // What was typed into the history's search is gone once the tab is left and entered
         // again: the screen is built anew with an empty search.
         function test_historySearchStartsEmptyOnReturn() {
