@@ -94,18 +94,28 @@ class Road:
     def requests_to(self, path):
         return [r for r in self.session.standin_requests() if r[1] == path]
 
-    def shown_photo(self, box, what):
-        """Fails unless the box (x, y, width, height) shows the photograph: its colour and a
-        real texture."""
-        x, y, width, height = box
-        inset = min(width, height) // 8
-        mean, spread = self.window.picture().region_stats(x + inset, y + inset, width - 2 * inset,
-                                                          height - 2 * inset)
-        distance = colour_distance(mean, self.photo_colour)
-        if distance > PHOTO_TOLERANCE or spread < 6:
+    def shown_photo(self, box_of, what, timeout=10.0):
+        """Fails unless the box that box_of() gives (x, y, width, height; read again at each
+        look) comes to show the photograph, its colour and a real texture, within timeout
+        seconds: a tab or page may still be sliding and fading in, and photos decode off the
+        GUI thread."""
+        seen = {}
+
+        def probe():
+            x, y, width, height = box_of()
+            inset = min(width, height) // 8
+            mean, spread = self.window.picture().region_stats(x + inset, y + inset, width - 2 * inset,
+                                                              height - 2 * inset)
+            seen.update(mean=mean, spread=spread, distance=colour_distance(mean, self.photo_colour))
+            return seen["distance"] <= PHOTO_TOLERANCE and spread >= 6
+
+        try:
+            wait_for(what, probe, timeout, interval=0.15)
+        except StepFailed:
             raise StepFailed(f"{what} does not show the photograph: mean colour "
-                             f"{tuple(round(c) for c in mean)} against {tuple(round(c) for c in self.photo_colour)}"
-                             f" (distance {distance:.0f}), texture {spread:.1f}")
+                             f"{tuple(round(c) for c in seen['mean'])} against "
+                             f"{tuple(round(c) for c in self.photo_colour)} (distance {seen['distance']:.0f}), "
+                             f"texture {seen['spread']:.1f}") from None
 
     def label_containing(self, fragment, timeout=20):
         return self.window.wait_text(f'a text with "{fragment}"', lambda t: fragment in t, timeout)
@@ -175,8 +185,8 @@ class Road:
             w.tap(shutter)
             w.find("Revisar foto", HEADING)
             self.label_containing("Comprueba que los síntomas se vean claros")
-            self.shown_photo(w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE)).extents(),
-                            "the review photo")
+            review = w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE))
+            self.shown_photo(review.extents, "the review photo")
 
     def _camera_shows_photo(self, preview):
         # The middle of the viewfinder, clear of its corner marks and the guide, against the same
@@ -204,8 +214,11 @@ class Road:
             self.crop = self._result_crop()
             # The header is the photograph, the condition written over its lower part.
             heading = w.settled(w.find(self.condition, HEADING))
-            x, y, width, _ = heading.extents()
-            self.shown_photo((x, y - 150, width, 120), "the result's header")
+
+            def above_heading():
+                x, y, width, _ = heading.extents()
+                return x, y - 150, width, 120
+            self.shown_photo(above_heading, "the result's header")
 
     def _result_crop(self):
         # Under the condition: "crop · province · Severidad …".
@@ -270,7 +283,7 @@ class Road:
             w.tap_named("Mi finca", BUTTON)
             w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT)
             row = w.find(self.condition, BUTTON, contains=True)
-            self.shown_photo(self._thumbnail_of(row), "the history row's thumbnail")
+            self.shown_photo(lambda: self._thumbnail_of(row), "the history row's thumbnail")
         with self.step("search-by-crop"):
             w.tap(w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT))
             w.type_text("zzzz")
@@ -304,7 +317,7 @@ class Road:
         with self.step("history-kept"):
             w.tap_named("Mi finca", BUTTON)
             row = w.find(self.condition, BUTTON, contains=True)
-            self.shown_photo(self._thumbnail_of(row), "the kept row's thumbnail")
+            self.shown_photo(lambda: self._thumbnail_of(row), "the kept row's thumbnail")
         with self.step("applied-kept"):
             w.tap(row)
             w.reveal("Tratamiento aplicado ✓", BUTTON)
