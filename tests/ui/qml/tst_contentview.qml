@@ -299,7 +299,9 @@ Item {
         }
 
         // The middle of the screen never gets darker than both screens on its way from one to
-        // the other: nothing shows the black window through.
+        // the other: nothing shows the black window through. Each look is held against the
+        // parts of the two screens that lie under the middle at that moment: the home picture
+        // is darker in places than at the middle, and those places slide across it.
         function test_noDarkDip_data() {
             return [{ tag: "slide", reduce: false }, { tag: "cross-fade", reduce: true }]
         }
@@ -307,24 +309,39 @@ Item {
         function test_noDarkDip(data) {
             Accessibility.reduceMotion = data.reduce
             const view = makeView()
-            const light = () => {
-                const image = grabImage(view)
-                return image.red(195, 420) + image.green(195, 420) + image.blue(195, 420)
-            }
-            const before = light()
+            // The home picture loads in the background; the still image of the home screen
+            // must show it.
+            tryCompare(child(view, "heroImage"), "status", Image.Ready)
+            const y = 420
+            const middle = 195
+            const light = (image, x) => image.red(x, y) + image.green(x, y) + image.blue(x, y)
+            const home = grabImage(view)
             mouseClick(child(view, "navHistory"))
-            let darkest = 3 * 255
-            let samples = 0
+            const entering = view.currentScreen
+            const leaving = view.leavingScreen
+            const looks = []
             // Each look lets a frame pass, so the change moves on between samples.
-            while (view.clock < 1 && samples < 200) {
-                darkest = Math.min(darkest, light())
-                ++samples
+            while (view.clock < 1 && looks.length < 200) {
+                looks.push({ light: light(grabImage(view), middle), leavingX: leaving.x, enteringX: entering.x })
                 waitForRendering(view, 100)
             }
             settle(view)
-            const after = light()
-            verify(samples > 0)
-            verify(darkest >= Math.min(before, after) - 9, "before " + before + ", after " + after + ", darkest " + darkest)
+            const history = grabImage(view)
+            verify(looks.length > 0)
+            // The darkest either screen shows at the point of it that is under the middle (its
+            // neighbours too, for a screen between two pixels); where neither is, the white page.
+            const under = (image, screenX) => {
+                const x = middle - screenX
+                let darkest = 3 * 255
+                for (const column of [Math.floor(x), Math.ceil(x)])
+                    if (column >= 0 && column < view.width)
+                        darkest = Math.min(darkest, light(image, column))
+                return darkest
+            }
+            for (const look of looks) {
+                const floor = Math.min(under(home, look.leavingX), under(history, look.enteringX))
+                verify(look.light >= floor - 9, JSON.stringify(look) + ", screens under it " + floor)
+            }
         }
 
         function test_barKeepsItsGapAboveTheHomeIndicator() {
