@@ -245,7 +245,13 @@ void setOrigins(QUrl backend, QUrl weather)
 
 QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province)
 {
-    const QByteArray jpeg = image.resized().jpegData(0.85);
+    // Named before it is awaited: GCC 12 destroys the temporaries of a co_await expression twice.
+    auto upload = diagnoseJpeg(image.resized().jpegData(0.85), std::move(organ), std::move(province));
+    co_return co_await upload;
+}
+
+QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province)
+{
     if (jpeg.isEmpty())
         throw APIError(u"No se pudo preparar la foto."_s);
 

@@ -37,6 +37,9 @@ void setOrigins(QUrl backend, QUrl weather);
 
 // Uploads the photo (scaled to at most 1600 points, JPEG 0.85) and returns the diagnosis.
 QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province);
+// The same with the photo already scaled and encoded (JPEG, longer side 1600, quality 0.85), as
+// the scan screen prepares it while the farmer reviews it: the request goes out at once.
+QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province);
 // Sends the question with the last ten messages of history and the diagnosis under discussion.
 QCoro::Task<AssistantReply> ask(QString question, QString province, QString language,
                                 std::optional<Diagnosis> diagnosis, QList<ChatMessage> history);

@@ -1,5 +1,11 @@
 #include "appstate.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <memory>
+
 #include <cmath>
 
 namespace {
@@ -43,6 +49,9 @@ AppState::AppState(SettingsStore *store, QObject *parent)
     const double rate = m_store->number(voiceRateKey);
     m_voiceRate = rate == 0 ? 0.48 : rate;
     m_history = loadList(*m_store, historyKey, m_historyCodec, m_historyUnreadable);
+    const auto storedParts = m_store->dataParts(historyKey);
+    if (!m_history.isEmpty() && storedParts && storedParts->size() == 1)
+        primeHistoryCodec();
     m_chat = loadList(*m_store, chatKey, m_chatCodec, m_chatUnreadable);
 }
 
@@ -205,8 +214,32 @@ bool AppState::setApplied(const QUuid &id, bool applied)
     return false;
 }
 
+void AppState::primeHistoryCodec()
+{
+    // A history kept as one value (as a foreign writer leaves it) has no record's bytes at hand,
+    // so its first save would encode every photo again on the GUI thread. They are encoded now
+    // on a worker and handed to the codec, unless a save has come first and paid for them.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    const QPointer<AppState> self(this);
+    const QPointer<QCoreApplication> loop(app);
+    const QList<DiagnosisRecord> history = m_history.first(std::min(m_history.size(), storedHistoryLimit));
+    const quint64 saves = m_historySaves;
+    QThreadPool::globalInstance()->start([self, loop, history, saves] {
+        auto codec = std::make_shared<StoredListCodec<DiagnosisRecord>>();
+        if (!codec->encode(history) || !loop)
+            return;
+        QMetaObject::invokeMethod(loop.data(), [self, codec, saves] {
+            if (self && self->m_historySaves == saves)
+                self->m_historyCodec = std::move(*codec);
+        }, Qt::QueuedConnection);
+    });
+}
+
 void AppState::saveHistory()
 {
+    ++m_historySaves;
     const auto parts = m_historyCodec.encode(m_history.first(std::min(m_history.size(), storedHistoryLimit)));
     if (!parts)
         return;

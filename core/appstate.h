@@ -109,6 +109,8 @@ Q_SIGNALS:
 
 private:
     void saveHistory();
+    // Encodes a history loaded as one stored value on a worker, for its first save to reuse.
+    void primeHistoryCodec();
     void saveChat();
     // Keeps a stored buffer that could not be read at start under a key of its own, once,
     // before its first replacement: one bad entry must not cost the farmer the whole list.
@@ -130,6 +132,7 @@ private:
     StoredListCodec<DiagnosisRecord> m_historyCodec;
     StoredListCodec<ChatMessage> m_chatCodec;
     bool m_historyUnreadable = false;
+    quint64 m_historySaves = 0;
     bool m_chatUnreadable = false;
 
     void locationAuthorizationChanged();

@@ -116,12 +116,64 @@ bool exec(sqlite3 *db, const char *sql)
 SqliteSettingsStore::SqliteSettingsStore(const QString &filePath)
 {
     open(filePath);
+    if (!m_db)
+        return;
+    try {
+        m_writer = std::thread([this] { runWriter(); });
+    } catch (const std::system_error &) {
+        // Without a thread of its own the store writes in the caller's, as each write comes.
+    }
 }
 
 SqliteSettingsStore::~SqliteSettingsStore()
 {
+    {
+        const std::lock_guard lock(m_queueMutex);
+        m_stopping = true;
+    }
+    m_queueChanged.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
     m_checkpointer.reset();
     sqlite3_close(m_db);
+}
+
+void SqliteSettingsStore::enqueue(std::function<void()> job)
+{
+    if (!m_writer.joinable()) {
+        job();
+        return;
+    }
+    {
+        const std::lock_guard lock(m_queueMutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_queueChanged.notify_all();
+}
+
+void SqliteSettingsStore::runWriter()
+{
+    std::unique_lock lock(m_queueMutex);
+    for (;;) {
+        m_queueChanged.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        // Quitting waits for every write made before it.
+        if (m_jobs.empty())
+            return;
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_writing = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_writing = false;
+        m_queueChanged.notify_all();
+    }
+}
+
+void SqliteSettingsStore::waitForWrites()
+{
+    std::unique_lock lock(m_queueMutex);
+    m_queueChanged.wait(lock, [this] { return (m_jobs.empty() && !m_writing) || !m_writer.joinable(); });
 }
 
 QString SqliteSettingsStore::defaultFilePath()
@@ -229,8 +281,10 @@ bool SqliteSettingsStore::load()
             }
             partRow.reset();
             // A list whose rows are not all there is not a value the store ever held.
-            if (parts.size() == ids->size())
+            if (parts.size() == ids->size()) {
                 m_values.insert(key, parts);
+                m_written.insert(key, parts);
+            }
             break;
         }
         }
@@ -319,8 +373,12 @@ void SqliteSettingsStore::setValue(const QString &key, Value value)
 {
     const QMutexLocker lock(&m_mutex);
     // Readers get the new value even if the file cannot take it; the next write tries again.
-    if (m_db)
-        writeValue(key, value);
+    if (m_db) {
+        enqueue([this, key, value] {
+            if (writeValue(key, value))
+                m_written.remove(key);
+        });
+    }
     m_values.insert(key, std::move(value));
 }
 
@@ -330,12 +388,16 @@ void SqliteSettingsStore::remove(const QString &key)
     m_values.remove(key);
     if (!m_db)
         return;
-    transaction([&] {
-        Statement row(m_db, "DELETE FROM settings WHERE key = ?1");
-        Statement parts(m_db, "DELETE FROM parts WHERE key = ?1");
-        row.bind(1, key);
-        parts.bind(1, key);
-        return row.run() && parts.run();
+    enqueue([this, key] {
+        const bool removed = transaction([&] {
+            Statement row(m_db, "DELETE FROM settings WHERE key = ?1");
+            Statement parts(m_db, "DELETE FROM parts WHERE key = ?1");
+            row.bind(1, key);
+            parts.bind(1, key);
+            return row.run() && parts.run();
+        });
+        if (removed)
+            m_written.remove(key);
     });
 }
 
@@ -366,16 +428,27 @@ bool SqliteSettingsStore::writeValue(const QString &key, const Value &value)
 void SqliteSettingsStore::setDataParts(const QString &key, const QByteArrayList &buffers)
 {
     const QMutexLocker lock(&m_mutex);
-    // Match the new parts against those stored under the key: large ones by buffer, small
-    // ones by content. Only the rest gets new rows.
-    // A buffer this store still holds cannot have changed, so the same data and size are the
+    Parts parts;
+    parts.reserve(buffers.size());
+    for (const QByteArray &bytes : buffers)
+        parts.append(Part { 0, bytes });
+    if (m_db)
+        enqueue([this, key, buffers] { writeBuffers(key, buffers); });
+    m_values.insert(key, std::move(parts));
+}
+
+void SqliteSettingsStore::writeBuffers(const QString &key, const QByteArrayList &buffers)
+{
+    // Match the new parts against those the file holds under the key: large ones by buffer,
+    // small ones by content. Only the rest gets new rows.
+    // A buffer the store still holds cannot have changed, so the same data and size are the
     // same bytes.
     using Buffer = std::pair<const char *, qsizetype>;
     QHash<Buffer, qint64> byBuffer;
     QHash<QByteArray, qint64> byContent;
-    const auto old = m_values.constFind(key);
-    if (old != m_values.constEnd() && std::holds_alternative<Parts>(*old)) {
-        for (const Part &part : std::get<Parts>(*old)) {
+    const auto old = m_written.constFind(key);
+    if (old != m_written.constEnd()) {
+        for (const Part &part : *old) {
             if (part.id == 0)
                 continue;
             if (part.bytes.size() <= smallPart)
@@ -391,9 +464,8 @@ void SqliteSettingsStore::setDataParts(const QString &key, const QByteArrayList 
                                                     : byBuffer.value(Buffer { bytes.constData(), bytes.size() });
         parts.append(Part { id, bytes });
     }
-    if (m_db)
-        writeParts(key, parts);
-    m_values.insert(key, std::move(parts));
+    if (writeParts(key, parts))
+        m_written.insert(key, std::move(parts));
 }
 
 bool SqliteSettingsStore::writeParts(const QString &key, Parts &parts)

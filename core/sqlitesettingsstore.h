@@ -6,17 +6,23 @@
 #include <QMutex>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <variant>
 
 class WalCheckpointer;
 struct sqlite3;
 
 // The settings store kept in one SQLite database file. Every value is held in memory as well,
-// so reads never touch the file; every write is committed before it returns, in one transaction,
-// so that after a crash of the app the file holds either the old or the new value. Safe to
-// use from any thread.
+// so reads never touch the file and see a write as soon as it returns. The file is written on a
+// writer thread of the store's own, so that a commit waiting on a busy disk never holds up the
+// caller: writes are committed in the order they were made, each in one transaction, so that
+// after a crash of the app the file holds either the old or the new value. Destroying the store
+// waits for every write made. Safe to use from any thread.
 class SqliteSettingsStore : public SettingsStore
 {
 public:
@@ -51,6 +57,9 @@ public:
     void setDataParts(const QString &key, const QByteArrayList &parts) override;
     [[nodiscard]] std::optional<QByteArrayList> dataParts(const QString &key) const override;
 
+    // Returns once every write made so far is committed to the file (or has failed to be).
+    void waitForWrites();
+
 private:
     // One stored part; id 0 while it has no row.
     struct Part
@@ -66,15 +75,29 @@ private:
     int openDatabase(const QString &filePath);
     bool load();
     void setValue(const QString &key, Value value);
+    // Hands work on the connection to the writer thread, after all handed before it.
+    void enqueue(std::function<void()> job);
+    void runWriter();
     bool writeValue(const QString &key, const Value &value);
+    // Writes buffers as the key's parts, reusing the rows of those the file already holds.
+    void writeBuffers(const QString &key, const QByteArrayList &buffers);
     bool writeParts(const QString &key, Parts &parts);
     bool transaction(const std::function<bool()> &work);
 
     template<typename T>
     [[nodiscard]] std::optional<T> typed(const QString &key) const;
 
-    mutable QMutex m_mutex; // guards the values and the connection
+    mutable QMutex m_mutex; // guards the values, and the order in which writes are queued
     sqlite3 *m_db = nullptr;
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     QHash<QString, Value> m_values;
+
+    // The writer's side: the connection once open, and the parts the file holds for each key.
+    QHash<QString, Parts> m_written;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::thread m_writer;
 };

@@ -79,7 +79,7 @@ void ScanViewModel::loadPicked(QString localFile)
 {
     const QPointer<ScanViewModel> self(this);
     [](QPointer<ScanViewModel> self, QString localFile) -> QCoro::Task<> {
-        const Photo photo = co_await PhotoWork::loadForReview(localFile);
+        const PreparedPhoto photo = co_await PhotoWork::preparePicked(localFile);
         if (self && !photo.isNull())
             self->setCaptured(photo);
     }(self, std::move(localFile));
@@ -135,24 +135,24 @@ void ScanViewModel::shutter()
             return;
         }
         [](QPointer<ScanViewModel> self, Photo photo) -> QCoro::Task<> {
-            const Photo cropped = co_await PhotoWork::cropForReview(photo);
+            const PreparedPhoto prepared = co_await PhotoWork::prepareCapture(photo);
             if (self)
-                self->setCaptured(cropped);
+                self->setCaptured(prepared);
         }(self, photo);
     });
 }
 
 void ScanViewModel::retake()
 {
-    setCaptured(Photo());
+    setCaptured(PreparedPhoto());
 }
 
 void ScanViewModel::analyze()
 {
     if (m_captured.isNull())
         return;
-    const Photo photo = m_captured;
-    setCaptured(Photo());
+    const PreparedPhoto photo = m_captured;
+    setCaptured(PreparedPhoto());
     startAnalysis(photo);
 }
 
@@ -164,7 +164,7 @@ void ScanViewModel::dismissResult()
     emit resultChanged();
 }
 
-void ScanViewModel::setCaptured(const Photo &photo)
+void ScanViewModel::setCaptured(const PreparedPhoto &photo)
 {
     if (photo.isNull() && m_captured.isNull())
         return;
@@ -189,9 +189,9 @@ void ScanViewModel::setAnalyzing(const Photo &photo)
     emit analyzingChanged();
 }
 
-void ScanViewModel::startAnalysis(Photo photo)
+void ScanViewModel::startAnalysis(PreparedPhoto photo)
 {
-    setAnalyzing(photo);
+    setAnalyzing(photo.review);
     setError(QString());
     const QString province = m_state ? m_state->province() : QString();
     runAnalysis(this, m_state, ++m_analysis, std::move(photo), m_organ, province);
@@ -200,19 +200,19 @@ void ScanViewModel::startAnalysis(Photo photo)
 // Holds only guarded pointers and copies: the farmer may leave the tab (and the screen be
 // destroyed) while the service thinks, and the answer still belongs in the history.
 QCoro::Task<> ScanViewModel::runAnalysis(QPointer<ScanViewModel> self, QPointer<AppState> state, quint64 analysis,
-                                         Photo photo, Organ organ, QString province)
+                                         PreparedPhoto photo, Organ organ, QString province)
 {
     std::optional<DiagnosisRecord> record;
     QString error;
     try {
-        const Photo upload = co_await PhotoWork::prepareUpload(photo);
-        const Diagnosis diagnosis = co_await BrotelaAPI::diagnose(upload, organ, province);
+        const Diagnosis diagnosis = co_await BrotelaAPI::diagnoseJpeg(photo.upload, organ, province);
         DiagnosisRecord made;
         made.organ = organ.rawValue();
         made.province = state ? state->province() : province;
         made.diagnosis = diagnosis;
         made.applied = false;
-        made.imageData = co_await PhotoWork::storedJpeg(photo);
+        if (!photo.stored.isEmpty())
+            made.imageData = photo.stored;
         record = made;
     } catch (const LocalizedError &failure) {
         error = failure.localizedDescription();

@@ -5,7 +5,7 @@
 // the head of the history and the result sheet.
 
 #include "appstate.h"
-#include "photo.h"
+#include "photoroad.h"
 #include "records.h"
 #include "services.h"
 
@@ -78,7 +78,7 @@ public:
     // The label of an organ's raw value, for the chips.
     Q_INVOKABLE QString labelOf(const QString &organ) const;
 
-    [[nodiscard]] QImage captured() const { return m_captured.image(); }
+    [[nodiscard]] QImage captured() const { return m_captured.review.image(); }
     [[nodiscard]] bool hasCaptured() const { return !m_captured.isNull(); }
     [[nodiscard]] QString reviewId() const { return m_reviewId.isNull() ? QString() : m_reviewId.toString(QUuid::WithoutBraces); }
     [[nodiscard]] QUrl pickerItem() const { return m_pickerItem; }
@@ -118,21 +118,22 @@ signals:
     void shutterFlashChanged();
 
 private:
-    void setCaptured(const Photo &photo);
+    void setCaptured(const PreparedPhoto &photo);
     void setError(const QString &error);
     void setAnalyzing(const Photo &photo);
     void finishAnalysis(quint64 analysis, const std::optional<DiagnosisRecord> &record, const QString &error);
-    void startAnalysis(Photo photo);
+    void startAnalysis(PreparedPhoto photo);
     void loadPicked(QString localFile);
     static QCoro::Task<> runAnalysis(QPointer<ScanViewModel> self, QPointer<AppState> state, quint64 analysis,
-                                     Photo photo, Organ organ, QString province);
+                                     PreparedPhoto photo, Organ organ, QString province);
 
     QPointer<AppState> m_state;
     QPointer<Services> m_services;
     CameraModel *m_camera = nullptr;
     ScanMode m_mode;
     Organ m_organ;
-    Photo m_captured;
+    // Reviewed with its upload and history JPEGs already made.
+    PreparedPhoto m_captured;
     QUuid m_reviewId;
     QUrl m_pickerItem;
     bool m_analyzing = false;

@@ -1,12 +1,13 @@
 // How long the GUI thread stands still while one photo goes from the library to a stored
 // diagnosis: the scan screen's road (pick, decode upright, crop, upload, history copy) against a
-// loopback backend, with a 1 ms heartbeat on the GUI thread recording its longest gap. The
+// loopback backend, with a 1 ms heartbeat on the GUI thread recording its longest gap, and how
+// long "Analizar" takes to put the request's first bytes on the wire. The
 // floor, measured in the same run, is the same photo work done on the GUI thread in one go;
 // the frame budget of a 60 Hz screen is the other yardstick.
 
 #include "appstate.h"
 #include "clientfixture.h"
-#include "photo.h"
+#include "photoroad.h"
 #include "scanviewmodel.h"
 #include "testjpeg.h"
 
@@ -85,6 +86,7 @@ void scanRoadGuiStall(benchmark::State &state)
     MemorySettingsStore store;
     AppState appState(&store);
     double worst = 0;
+    double slowestSend = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
@@ -92,13 +94,24 @@ void scanRoadGuiStall(benchmark::State &state)
         model.setState(&appState);
         model.setPickerItem(road().photo);
         const double picking = longestStall([&] { return model.hasCaptured(); });
+        // From "Analizar" to the request's first bytes at the server: the photo is ready by then.
+        QElapsedTimer sending;
+        qint64 firstBytes = -1;
+        const QMetaObject::Connection arrival = QObject::connect(&road().client.server, &RawHttpServer::bytesReceived, [&] {
+            if (firstBytes < 0)
+                firstBytes = sending.nsecsElapsed();
+        });
+        sending.start();
         model.analyze();
         const double analysing = longestStall([&] { return model.hasResult() || !model.error().isEmpty(); });
+        QObject::disconnect(arrival);
         worst = std::max({ worst, picking, analysing });
+        slowestSend = std::max(slowestSend, double(firstBytes) / 1e6);
         // The iteration's time is the whole road, the picker's choice to the result.
         state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
     }
     state.counters["longest_stall_ms"] = worst;
+    state.counters["analyze_to_first_byte_ms"] = slowestSend;
 }
 
 void sameWorkOnGuiThread(benchmark::State &state)
@@ -106,9 +119,7 @@ void sameWorkOnGuiThread(benchmark::State &state)
     QFile file(road().photo.toLocalFile());
     const QByteArray jpeg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     for (auto _ : state) {
-        const Photo cropped = Photo::fromEncoded(jpeg).centerCrop();
-        benchmark::DoNotOptimize(cropped.resized(1600).jpegData(0.85));
-        benchmark::DoNotOptimize(cropped.resized(900).jpegData(0.78));
+        benchmark::DoNotOptimize(PhotoRoad::fromEncoded(jpeg).upload.constData());
     }
 }
 
@@ -122,8 +133,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_name.function_name == "scanRoadGuiStall" && run.counters.count("longest_stall_ms"))
+            if (run.run_name.function_name == "scanRoadGuiStall" && run.counters.count("longest_stall_ms")) {
                 m_stall = run.counters.at("longest_stall_ms");
+                m_send = run.counters.at("analyze_to_first_byte_ms");
+            }
             if (run.run_name.function_name == "sameWorkOnGuiThread")
                 m_floor = run.GetAdjustedRealTime();
         }
@@ -134,12 +147,14 @@ public:
         ConsoleReporter::Finalize();
         if (m_stall > 0 && m_floor > 0)
             std::printf("longest GUI stall %.1f ms = %.3f of the same work on the GUI thread (%.1f ms), "
-                        "%.2f of a 60 Hz frame\n", m_stall, m_stall / m_floor, m_floor, m_stall / frameBudgetMs);
+                        "%.2f of a 60 Hz frame; \"Analizar\" to the first byte on the wire %.1f ms\n",
+                        m_stall, m_stall / m_floor, m_floor, m_stall / frameBudgetMs, m_send);
     }
 
 private:
     double m_stall = 0;
     double m_floor = 0;
+    double m_send = 0;
 };
 
 } // namespace

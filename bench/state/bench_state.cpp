@@ -1,11 +1,15 @@
-// Main-thread cost of saving and loading a full history: 100 entries, each with a 150 KB photo.
+// Main-thread cost of saving and loading a full history: 100 entries, each with a 150 KB photo,
+// also while another program floods the same disk with writes it flushes.
 // The "Plain" cases are the straightforward way (encode the whole list with QJsonDocument, write
 // one buffer); the "AppState" cases are what the app does.
 
 #include "appstate.h"
 #include "sqlitesettingsstore.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QThreadPool>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -187,6 +191,104 @@ void AppStateLoad(benchmark::State &state)
 }
 BENCHMARK(AppStateLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Another program writing 100 MB to the folder's disk and flushing it, started over whenever it
+// is done, for as long as this lives.
+class DiskFlood
+{
+public:
+    explicit DiskFlood(const QTemporaryDir &dir)
+        : m_target(dir.filePath(QStringLiteral("flood")))
+    {
+        start();
+    }
+    ~DiskFlood()
+    {
+        m_dd.kill();
+        m_dd.waitForFinished();
+    }
+    void keepGoing()
+    {
+        if (m_dd.state() == QProcess::NotRunning || m_dd.waitForFinished(0))
+            start();
+    }
+
+private:
+    void start()
+    {
+        m_dd.start(QStringLiteral("dd"), { QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + m_target,
+                                           QStringLiteral("bs=1M"), QStringLiteral("count=100"),
+                                           QStringLiteral("conv=fsync") });
+        m_dd.waitForStarted();
+    }
+
+    QString m_target;
+    QProcess m_dd;
+};
+
+// "Marcar tratamiento aplicado" while the disk is flooded: the slowest save on the GUI thread,
+// and the slowest commit behind it (what a save committed on the GUI thread would have cost).
+void AppStateToggleAppliedOnFloodedDisk(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    SqliteSettingsStore store(storeFile(dir));
+    AppState appState(&store);
+    appState.setHistory(makeHistory());
+    store.waitForWrites();
+    const QUuid id = appState.history().at(entries / 2).id;
+    DiskFlood flood(dir);
+    bool applied = false;
+    double slowest = 0;
+    double slowestCommit = 0;
+    for (auto _ : state) {
+        flood.keepGoing();
+        applied = !applied;
+        QElapsedTimer timer;
+        timer.start();
+        appState.setApplied(id, applied);
+        slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
+        store.waitForWrites();
+        slowestCommit = std::max(slowestCommit, timer.nsecsElapsed() / 1e6);
+    }
+    state.counters["slowest_gui_ms"] = slowest;
+    state.counters["slowest_commit_ms"] = slowestCommit;
+}
+BENCHMARK(AppStateToggleAppliedOnFloodedDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+// The first save after starting from a history kept as one value (as a foreign writer leaves
+// it): with the load's worker done encoding its records (1), and straight after the load (0).
+void FirstSaveOfOneValueHistory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray oneValue = QJsonDocument(recordsToJson(makeHistory())).toJson(QJsonDocument::Compact);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<SqliteSettingsStore>(storeFile(dir));
+        store->setData(QStringLiteral("history"), oneValue);
+        AppState appState(store.get());
+        if (state.range(0) == 1) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+        const QUuid id = appState.history().first().id;
+        state.ResumeTiming();
+        appState.setApplied(id, true);
+        state.PauseTiming();
+        store.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstSaveOfOneValueHistory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The state hands work done on a worker back through the application's event loop.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -55,6 +55,8 @@ public:
 
 signals:
     void requestReceived();
+    // Bytes of a request came in, the first of them included.
+    void bytesReceived();
 
 private:
     void accept();

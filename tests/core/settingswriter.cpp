@@ -1,5 +1,5 @@
 // Child process of tst_settingsstore: rewrites a few values of a SqliteSettingsStore round after
-// round and prints each round's number once all its saves have returned, until it is killed.
+// round and prints each round's number once all its saves are committed, until it is killed.
 
 #include "sqlitesettingsstore.h"
 
@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
         }
         parts.append("]");
         store.setDataParts(QStringLiteral("list"), parts);
+        store.waitForWrites();
         std::printf("%d\n", round);
         std::fflush(stdout);
     }

@@ -213,27 +213,64 @@ private Q_SLOTS:
         const QByteArray a(4000, 'a'), b(4000, 'b'), c(4000, 'c');
         SqliteSettingsStore store(path);
         store.setDataParts("history", { "[", a, ",", b, "]" });
+        // The file is written on the store's writer thread; the rows are looked at once it is.
+        store.waitForWrites();
         const auto before = partRows(path);
         QCOMPARE(before.size(), 5);
 
         store.setDataParts("history", { "[", c, ",", a, ",", b, "]" });
+        store.waitForWrites();
         const auto after = partRows(path);
         QCOMPARE(after.size(), 6);
         for (const auto &row : before)
             QVERIFY(after.contains(row));
 
         store.setDataParts("history", { "[", c, "]" });
+        store.waitForWrites();
         QCOMPARE(partRows(path).size(), 3);
         QCOMPARE(store.data("history"), "[" + c + "]");
 
         // Another key's parts are its own.
         store.setDataParts("chat", { "[", a, "]" });
         store.remove("history");
+        store.waitForWrites();
         QCOMPARE(partRows(path).size(), 3);
 
         SqliteSettingsStore reopened(path);
         QVERIFY(!reopened.contains("history"));
         QCOMPARE(reopened.data("chat"), "[" + a + "]");
+    }
+
+    // A save waits for nobody: while another program holds the file's write lock, every write
+    // returns and reads back at once, and none reaches the file; once the lock is let go, they
+    // land in the order made, and destroying the store waits until they have.
+    void writesQueueBehindABusyFile()
+    {
+        const QString path = newFile();
+        {
+            SqliteSettingsStore created(path);
+            created.setString("count", "0");
+        }
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        {
+            SqliteSettingsStore store(path);
+            for (int i = 1; i <= 20; ++i) {
+                store.setString("count", QString::number(i));
+                store.setDataParts("list", { "[", QByteArray(1000, char('a' + i)), "]" });
+                QCOMPARE(store.string("count"), QString::number(i));
+            }
+            store.remove("count");
+            store.setString("count", "last");
+            QVERIFY(partRows(path).isEmpty());
+            QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_close(other);
+        SqliteSettingsStore reopened(path);
+        QCOMPARE(reopened.string("count"), QStringLiteral("last"));
+        QCOMPARE(reopened.data("list"), "[" + QByteArray(1000, char('a' + 20)) + "]");
+        QCOMPARE(partRows(path).size(), 3);
     }
 
     // Equal bytes in another buffer are stored again rather than compared: the result is the
@@ -245,6 +282,7 @@ private Q_SLOTS:
         store.setDataParts("chat", { "[", QByteArray(100, 'm'), "]" });
         store.setDataParts("chat", { "[", QByteArray(100, 'm'), ",", QByteArray(100, 'n'), "]" });
         QCOMPARE(store.data("chat"), "[" + QByteArray(100, 'm') + "," + QByteArray(100, 'n') + "]");
+        store.waitForWrites();
         SqliteSettingsStore reopened(path);
         QCOMPARE(reopened.data("chat"), store.data("chat"));
         QCOMPARE(partRows(path).size(), 5);
@@ -261,9 +299,11 @@ private Q_SLOTS:
         // A commit after a finished checkpoint starts the log over, cut to its limit.
         const auto logSizeAfterCommit = [&] {
             store.setString("tick", "x");
+            store.waitForWrites();
             return QFileInfo(path + QStringLiteral("-wal")).size();
         };
         QTRY_VERIFY_WITH_TIMEOUT(logSizeAfterCommit() <= 4 * 1024 * 1024, 20000);
+        store.waitForWrites();
         SqliteSettingsStore reopened(path);
         QCOMPARE(reopened.data("blob"), QByteArray(512 * 1024, char('a' + 39 % 26)));
     }

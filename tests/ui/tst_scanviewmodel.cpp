@@ -138,10 +138,10 @@ void TestScanViewModel::pickedLandscapeReachesReviewAsCentrePortrait()
     QSignalSpy captured(screen.model.get(), &ScanViewModel::capturedChanged);
     QVERIFY(screen.review(QSize(4032, 3024)));
 
+    // The 2420 x 3024 crop, shown through the upload's bitmap: the screen has fewer pixels still.
     const QImage photo = screen.model->captured();
-    QCOMPARE(photo.height(), 3024);
-    QVERIFY2(photo.width() == 2419 || photo.width() == 2420, qPrintable(QString::number(photo.width())));
-    for (int y : { 10, 1512, 3010 }) {
+    QCOMPARE(photo.size(), QSize(1280, 1600));
+    for (int y : { 5, 800, 1594 }) {
         QVERIFY(greenish(photo.pixel(8, y)));
         QVERIFY(greenish(photo.pixel(photo.width() - 9, y)));
     }
