@@ -580,6 +580,36 @@ private Q_SLOTS:
         QCOMPARE(snapshot(SqliteSettingsStore(path)), after);
     }
 
+    // An app stopped before its log was copied back into the file, on a disk that is read-only
+    // at the next start: the values committed to the log are the last good ones.
+    void readOnlyDiskWithALogLeftBehind()
+    {
+        const auto disk = mountDisk();
+        if (!disk)
+            return;
+        const QString path = disk->filePath(QStringLiteral("settings.sqlite"));
+        {
+            SqliteSettingsStore store(path);
+            saveEarlierValues(store);
+        }
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0;"
+                                  "UPDATE settings SET value = 'pt' WHERE key = 'appLanguage'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+
+        QVERIFY(disk->setReadOnly(true));
+        MemorySettingsStore expected;
+        saveEarlierValues(expected);
+        expected.setString("appLanguage", "pt");
+        SqliteSettingsStore store(path);
+        QCOMPARE(snapshot(store), snapshot(expected));
+    }
+
     // A list that did not fit is saved whole by the next save once there is room again, in the
     // same run, and the rows of the failed attempt leave nothing behind.
     void failedListLandsOnceThereIsRoom()
