@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -185,8 +186,15 @@ QString SqliteSettingsStore::defaultFilePath()
 
 void SqliteSettingsStore::open(const QString &filePath)
 {
-    if (openDatabase(filePath) != SQLITE_NOTADB)
+    const int error = openDatabase(filePath);
+    if (error == SQLITE_OK)
         return;
+    if (error != SQLITE_NOTADB) {
+        // A file the app may not write (a read-only or full disk) still holds the farmer's last
+        // good values: this run starts from them and leaves the file as it is.
+        loadReadOnly(filePath);
+        return;
+    }
     // A file that is no database at all would make every start begin from the defaults and
     // every save vanish. It is kept, untouched, beside a fresh database (with its log files,
     // which belong to it); the first free name of settings.sqlite.unreadable, .2, .3, ...
@@ -242,6 +250,31 @@ int SqliteSettingsStore::openDatabase(const QString &filePath)
     else
         m_checkpointer.reset();
     return SQLITE_OK;
+}
+
+void SqliteSettingsStore::loadReadOnly(const QString &filePath)
+{
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toEncoded();
+    // A database in WAL mode is read through its shared-memory file, which a read-only disk
+    // cannot make; read as unchanging, it still yields the values of its last checkpoint.
+    for (const char *query : { "?mode=ro", "?immutable=1" }) {
+        const int opened = sqlite3_open_v2((uri + query).constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        int error = opened;
+        if (opened == SQLITE_OK) {
+            sqlite3_busy_timeout(m_db, 5000);
+            error = load() ? SQLITE_OK : sqlite3_errcode(m_db);
+        }
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_written.clear();
+        if (error == SQLITE_OK)
+            return;
+        m_values.clear();
+        // Only a missing shared-memory file is worth reading past; a lock held by another
+        // writer is not.
+        if ((error & 0xff) != SQLITE_CANTOPEN)
+            return;
+    }
 }
 
 bool SqliteSettingsStore::load()

@@ -27,8 +27,9 @@ class SqliteSettingsStore : public SettingsStore
 {
 public:
     // Opens or creates the database at filePath. A file that is no database is moved aside to
-    // filePath.unreadable and a new database made in its place. When the file cannot be opened
-    // or read otherwise, the store keeps values for this run only and leaves the file alone.
+    // filePath.unreadable and a new database made in its place. When the file cannot be written
+    // (a read-only or full disk), the store starts from the values it holds, if it can read them,
+    // keeps later values for this run only and leaves the file alone.
     explicit SqliteSettingsStore(const QString &filePath);
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore &) = delete;
@@ -73,6 +74,8 @@ private:
     void open(const QString &filePath);
     // An SQLite result code: SQLITE_OK, or why the file could not be used.
     int openDatabase(const QString &filePath);
+    // Reads the values of a file that cannot be opened for writing, without a connection kept.
+    void loadReadOnly(const QString &filePath);
     bool load();
     void setValue(const QString &key, Value value);
     // Hands work on the connection to the writer thread, after all handed before it.

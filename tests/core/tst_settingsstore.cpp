@@ -1,6 +1,7 @@
 #include "memorysettingsstore.h"
 #include "sqlitesettingsstore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,6 +15,13 @@
 
 #include <sqlite3.h>
 
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -56,9 +64,109 @@ int roundOf(const QByteArray &value)
     return round;
 }
 
+
+// A small file system of the test's own, so that a full or read-only disk is real even for a
+// root user, to whom file permissions are no obstacle.
+class Tmpfs
+{
+public:
+    explicit Tmpfs(const QString &folder, qint64 bytes)
+        : m_folder(QFile::encodeName(folder)), m_options("size=" + QByteArray::number(bytes))
+    {
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, m_options.constData()) == 0;
+    }
+    ~Tmpfs()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    Tmpfs(const Tmpfs &) = delete;
+    Tmpfs &operator=(const Tmpfs &) = delete;
+
+    [[nodiscard]] bool isMounted() const { return m_mounted; }
+    [[nodiscard]] QString filePath(const QString &name) const { return QFile::decodeName(m_folder) + '/' + name; }
+    bool setReadOnly(bool readOnly)
+    {
+        const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+        return ::mount("tmpfs", m_folder.constData(), "tmpfs", flags, m_options.constData()) == 0;
+    }
+    [[nodiscard]] qint64 freeBytes() const
+    {
+        struct statvfs info {};
+        if (::statvfs(m_folder.constData(), &info) != 0)
+            return -1;
+        return qint64(info.f_bavail) * qint64(info.f_frsize);
+    }
+    // Takes every byte left with a file of its own; false if the disk would not fill up.
+    bool fill()
+    {
+        const QByteArray path = m_folder + "/filler";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray chunk(4096, 'f');
+        while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) { }
+        const bool full = errno == ENOSPC;
+        // What a whole chunk no longer fitted into.
+        while (::write(fd, chunk.constData(), 1) > 0) { }
+        ::close(fd);
+        return full && freeBytes() == 0;
+    }
+    bool empty() { return ::unlink((m_folder + "/filler").constData()) == 0; }
+
+private:
+    QByteArray m_folder;
+    QByteArray m_options;
+    bool m_mounted = false;
+};
+
+using Save = std::function<void(SettingsStore &)>;
+
+const QStringList snapshotKeys { "appLanguage", "voiceEnabled", "voiceRate", "photo", "history" };
+
+// Every value under the keys the disk tests use, each as the type it is stored as.
+QVariantMap snapshot(const SettingsStore &store)
+{
+    QVariantMap values;
+    for (const QString &key : snapshotKeys) {
+        if (const auto text = store.string(key))
+            values.insert(key, *text);
+        else if (const auto flag = store.boolean(key))
+            values.insert(key, *flag);
+        else if (const auto buffer = store.data(key))
+            values.insert(key, *buffer);
+        else if (store.contains(key))
+            values.insert(key, store.number(key));
+    }
+    return values;
+}
+
+QByteArrayList historyParts(char fill, int entries, qsizetype entrySize)
+{
+    QByteArrayList parts { "[" };
+    for (int i = 0; i < entries; ++i) {
+        if (i > 0)
+            parts.append(",");
+        parts.append(QByteArray::number(i) + QByteArray(entrySize, fill));
+    }
+    parts.append("]");
+    return parts;
+}
+
+// The values on disk before the disk fills up or turns read-only.
+void saveEarlierValues(SettingsStore &store)
+{
+    store.setString("appLanguage", "fr");
+    store.setBoolean("voiceEnabled", true);
+    store.setNumber("voiceRate", 0.5);
+    store.setData("photo", QByteArray(60 * 1024, 'p'));
+    store.setDataParts("history", historyParts('h', 8, 10 * 1024));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(StoreFactory)
+Q_DECLARE_METATYPE(Save)
 
 class TestSettingsStore : public QObject
 {
@@ -67,6 +175,26 @@ class TestSettingsStore : public QObject
 private:
     QTemporaryDir m_dir;
     int m_files = 0;
+
+    // An 8 MB disk of the test's own; skips the test where it may not be mounted.
+    std::unique_ptr<Tmpfs> mountDisk()
+    {
+        if (::geteuid() != 0) {
+            QTest::qSkip("a full or read-only disk is made by mounting a small tmpfs, which needs root", __FILE__, __LINE__);
+            return nullptr;
+        }
+        const QString folder = m_dir.filePath(QStringLiteral("disk%1").arg(++m_files));
+        if (!QDir().mkpath(folder))
+            return nullptr;
+        auto disk = std::make_unique<Tmpfs>(folder, 8 * 1024 * 1024);
+        if (!disk->isMounted()) {
+            const QString reason = QStringLiteral("mounting a tmpfs was refused (%1); run as root where mounts are allowed")
+                                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            QTest::qSkip(qPrintable(reason), __FILE__, __LINE__);
+            return nullptr;
+        }
+        return disk;
+    }
 
     QString newFile() { return m_dir.filePath(QStringLiteral("settings%1.sqlite").arg(++m_files)); }
 
@@ -331,6 +459,188 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), garbage + aside.toUtf8());
         }
+    }
+
+    // A disk that fills up while the app runs, or one it starts on read-only: every save reads
+    // back at once, none tears what the file held, a save that cannot fit leaves the earlier
+    // value, and once the disk is sound again the next start loads the last good values and
+    // saves land again.
+    void badDiskKeepsTheLastGoodValues_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<Save>("save");
+        // Keys whose earlier value must still be on disk; on a read-only disk, every key.
+        QTest::addColumn<QStringList>("kept");
+
+        const QByteArray largePhoto(3 * 1024 * 1024, 'P');
+        const struct
+        {
+            const char *name;
+            Save save;
+            QStringList keptWhenFull;
+        } saves[] = {
+            { "text", [](SettingsStore &s) { s.setString("appLanguage", "zh"); }, {} },
+            { "boolean", [](SettingsStore &s) { s.setBoolean("voiceEnabled", false); }, {} },
+            { "number", [](SettingsStore &s) { s.setNumber("voiceRate", 0.25); }, {} },
+            { "removal", [](SettingsStore &s) { s.remove("photo"); }, {} },
+            { "list with one new entry",
+              [](SettingsStore &s) {
+                  auto parts = historyParts('h', 8, 10 * 1024);
+                  parts.insert(1, ",");
+                  parts.insert(1, QByteArray(10 * 1024, 'n'));
+                  s.setDataParts("history", parts);
+              },
+              {} },
+            { "data larger than the space left", [largePhoto](SettingsStore &s) { s.setData("photo", largePhoto); }, { "photo" } },
+            { "list larger than the space left",
+              [](SettingsStore &s) { s.setDataParts("history", historyParts('H', 30, 100 * 1024)); },
+              { "history" } },
+            { "a save too large, then small ones",
+              [largePhoto](SettingsStore &s) {
+                  s.setData("photo", largePhoto);
+                  s.setString("appLanguage", "pt");
+                  s.setNumber("voiceRate", 0.75);
+              },
+              { "photo" } },
+        };
+        for (const auto &row : saves) {
+            QTest::addRow("full disk: %s", row.name) << false << row.save << row.keptWhenFull;
+            QTest::addRow("read-only disk: %s", row.name) << true << row.save << snapshotKeys;
+        }
+    }
+
+    void badDiskKeepsTheLastGoodValues()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(Save, save);
+        QFETCH(QStringList, kept);
+        const auto disk = mountDisk();
+        if (!disk)
+            return;
+        const QString path = disk->filePath(QStringLiteral("settings.sqlite"));
+
+        MemorySettingsStore earlier, later;
+        saveEarlierValues(earlier);
+        saveEarlierValues(later);
+        save(later);
+        const QVariantMap before = snapshot(earlier);
+        const QVariantMap after = snapshot(later);
+        QVERIFY(before != after);
+
+        {
+            SqliteSettingsStore store(path);
+            QVERIFY(store.isPersistent());
+            saveEarlierValues(store);
+            store.waitForWrites();
+            if (readOnly) {
+                // A file system with a file open for writing cannot turn read-only.
+            } else {
+                QVERIFY(disk->fill());
+                save(store);
+                QCOMPARE(snapshot(store), after);
+                store.waitForWrites();
+                QCOMPARE(snapshot(store), after);
+            }
+        }
+        if (readOnly) {
+            QVERIFY(disk->setReadOnly(true));
+            SqliteSettingsStore store(path);
+            QCOMPARE(snapshot(store), before);
+            save(store);
+            QCOMPARE(snapshot(store), after);
+            store.waitForWrites();
+            QCOMPARE(snapshot(store), after);
+        }
+
+        // Read back in a fresh store while the disk is still full or read-only.
+        QVariantMap onDisk;
+        {
+            SqliteSettingsStore fresh(path);
+            onDisk = snapshot(fresh);
+        }
+        for (const QString &key : snapshotKeys) {
+            const QVariant value = onDisk.value(key);
+            if (kept.contains(key))
+                QVERIFY2(value == before.value(key), qPrintable(key + QStringLiteral(" lost its earlier value")));
+            else
+                QVERIFY2(value == before.value(key) || value == after.value(key),
+                         qPrintable(key + QStringLiteral(" holds neither its earlier nor its new value")));
+        }
+
+        if (readOnly)
+            QVERIFY(disk->setReadOnly(false));
+        else
+            QVERIFY(disk->empty());
+        {
+            SqliteSettingsStore next(path);
+            QVERIFY(next.isPersistent());
+            QCOMPARE(snapshot(next), onDisk);
+            save(next);
+        }
+        QCOMPARE(snapshot(SqliteSettingsStore(path)), after);
+    }
+
+    // An app stopped before its log was copied back into the file, on a disk that is read-only
+    // at the next start: the values committed to the log are the last good ones.
+    void readOnlyDiskWithALogLeftBehind()
+    {
+        const auto disk = mountDisk();
+        if (!disk)
+            return;
+        const QString path = disk->filePath(QStringLiteral("settings.sqlite"));
+        {
+            SqliteSettingsStore store(path);
+            saveEarlierValues(store);
+        }
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0;"
+                                  "UPDATE settings SET value = 'pt' WHERE key = 'appLanguage'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+
+        QVERIFY(disk->setReadOnly(true));
+        MemorySettingsStore expected;
+        saveEarlierValues(expected);
+        expected.setString("appLanguage", "pt");
+        SqliteSettingsStore store(path);
+        QCOMPARE(snapshot(store), snapshot(expected));
+    }
+
+    // A list that did not fit is saved whole by the next save once there is room again, in the
+    // same run, and the rows of the failed attempt leave nothing behind.
+    void failedListLandsOnceThereIsRoom()
+    {
+        const auto disk = mountDisk();
+        if (!disk)
+            return;
+        const QString path = disk->filePath(QStringLiteral("settings.sqlite"));
+        SqliteSettingsStore store(path);
+        saveEarlierValues(store);
+        store.waitForWrites();
+        const auto rowsBefore = partRows(path);
+
+        QVERIFY(disk->fill());
+        QByteArrayList large = historyParts('H', 30, 100 * 1024);
+        store.setDataParts("history", large);
+        store.waitForWrites();
+        QCOMPARE(partRows(path), rowsBefore);
+
+        QVERIFY(disk->empty());
+        large[1] = QByteArray(100 * 1024, 'N');
+        store.setDataParts("history", large);
+        store.waitForWrites();
+        QCOMPARE(SqliteSettingsStore(path).dataParts("history"), large);
+        // As many rows as the same list written to a disk that never filled up.
+        const QString reference = newFile();
+        {
+            SqliteSettingsStore written(reference);
+            written.setDataParts("history", large);
+        }
+        QCOMPARE(partRows(path).size(), partRows(reference).size());
     }
 
     void defaultFileIsInAppData()
