@@ -92,28 +92,30 @@ bool isTransferFailure(const QNetworkReply &reply)
             || error == QNetworkReply::ProtocolUnknownError;
 }
 
-QCoro::Task<Answer> send(QNetworkRequest request, std::optional<QByteArray> postBody)
+// One request and its answer, redirects included, which the caller follows.
+struct Hop
 {
-    // Also the default of Qt 6, stated here because a downgrade from https to http must never
-    // happen, whatever manager the factory hands out.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    Answer answer;
+    QUrl url;
+    QByteArray location;
+};
+
+QCoro::Task<Hop> sendOnce(QNetworkRequest request, std::optional<QByteArray> postBody)
+{
     QNetworkAccessManager *manager = s_networkAccessManagerFactory ? s_networkAccessManagerFactory()
                                                                    : applicationNetworkAccessManager();
     // Qt resends a request by itself when the connection drops before the answer (a proxy
     // timing out mid-diagnosis would make the backend diagnose the photo twice). A body that
     // cannot be rewound, handed over unbuffered, makes that resend fail instead; a GET gets an
-    // empty one for the same reason (and so goes out with "Content-Length: 0").
+    // empty one for the same reason (and so goes out with "Content-Length: 0"). Redirects are
+    // followed by send() with a fresh body, so Qt never needs to rewind one.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     auto *body = new SingleSendBody(postBody.value_or(QByteArray()));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     QPointer<QNetworkReply> reply = postBody ? manager->post(request, body)
                                              : manager->sendCustomRequest(request, "GET", body);
     body->setParent(reply);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [body, reply = reply.data()] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 307 || status == 308)
-            body->permitRewind();
-    });
     const auto release = qScopeGuard([reply] {
         if (reply)
             reply->deleteLater();
@@ -137,7 +139,7 @@ QCoro::Task<Answer> send(QNetworkRequest request, std::optional<QByteArray> post
 
     co_await reply.data();
     if (reply && *oversized)
-        co_return Answer { std::nullopt, QByteArray() };
+        co_return Hop { Answer { std::nullopt, QByteArray() }, reply->url(), QByteArray() };
     if (!reply)
         throw TransferError(QNetworkReply::OperationCanceledError, QNetworkReply::tr("Operation canceled"));
     // The refused resend stands for what caused it: the server closed the connection unanswered.
@@ -147,12 +149,40 @@ QCoro::Task<Answer> send(QNetworkRequest request, std::optional<QByteArray> post
     if (isTransferFailure(*reply))
         throw TransferError(reply->error(), reply->errorString());
 
-    Answer answer;
+    Hop hop;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
-        answer.status = status.toInt();
-    answer.body = reply->readAll();
-    co_return answer;
+        hop.answer.status = status.toInt();
+    hop.answer.body = reply->readAll();
+    hop.url = reply->url(); // where it really went, which the manager may have chosen
+    hop.location = reply->rawHeader("Location");
+    co_return hop;
+}
+
+// Follows redirects as Qt's own policy would (at most 50, never from https to anything else;
+// 307 and 308 repeat the request, the others turn a POST into a GET without a body), each
+// hop a request of its own: a redirect is the server's answer, so repeating is no resend.
+QCoro::Task<Answer> send(QNetworkRequest request, std::optional<QByteArray> postBody)
+{
+    constexpr int maxRedirects = 50;
+    for (int redirects = 0;; ++redirects) {
+        Hop hop = co_await sendOnce(request, postBody);
+        const int status = hop.answer.status.value_or(0);
+        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+        if (!redirect || hop.location.isEmpty())
+            co_return std::move(hop.answer);
+        if (redirects == maxRedirects)
+            throw TransferError(QNetworkReply::TooManyRedirectsError, QCoreApplication::translate("QHttp", "Too many redirects"));
+        const QUrl target = hop.url.resolved(QUrl::fromEncoded(hop.location));
+        const bool secureBefore = hop.url.scheme() == u"https";
+        if (!target.isValid() || (target.scheme() != u"https" && (secureBefore || target.scheme() != u"http")))
+            throw TransferError(QNetworkReply::InsecureRedirectError, QCoreApplication::translate("QHttp", "Insecure redirect"));
+        request.setUrl(target);
+        if (status != 307 && status != 308 && postBody) {
+            postBody.reset();
+            request.setRawHeader("Content-Type", QByteArray());
+        }
+    }
 }
 
 // One text part of the upload form.

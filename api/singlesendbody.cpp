@@ -15,15 +15,6 @@ qint64 SingleSendBody::bytesAvailable() const
     return m_bytes.size() - m_position + QIODevice::bytesAvailable();
 }
 
-bool SingleSendBody::reset()
-{
-    if (!m_rewindPermitted)
-        return false;
-    m_rewindPermitted = false;
-    m_position = 0;
-    return true;
-}
-
 qint64 SingleSendBody::readData(char *data, qint64 maxSize)
 {
     const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - m_position);

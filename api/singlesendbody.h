@@ -15,11 +15,8 @@ public:
     [[nodiscard]] qint64 size() const override { return m_bytes.size(); }
     [[nodiscard]] qint64 bytesAvailable() const override;
     [[nodiscard]] bool atEnd() const override { return m_position >= m_bytes.size(); }
-    // Refused, unless permitted once by permitRewind().
-    bool reset() override;
-    // A 307 or 308 redirect asks for the same body at the new address: the server has answered,
-    // so sending it there is no resend.
-    void permitRewind() { m_rewindPermitted = true; }
+    // Always refused.
+    bool reset() override { return false; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -28,5 +25,4 @@ protected:
 private:
     QByteArray m_bytes;
     qint64 m_position = 0;
-    bool m_rewindPermitted = false;
 };

@@ -9,6 +9,10 @@ std::optional<simdjson::dom::element> parse(QByteArrayView text)
 {
     // One parser per thread keeps its buffers between documents; a stored history is read as
     // a hundred small documents in a row.
+    // An empty text is no JSON; it is also the one whose data pointer may be null, which
+    // simdjson would copy from.
+    if (text.isEmpty())
+        return std::nullopt;
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element element;
     // realloc_if_needed copies the text into a padded buffer: a QByteArray gives no promise

@@ -328,6 +328,8 @@ Item {
     // side in white with its copy, read and pause buttons.
     component MessageRow: Item {
         id: row
+        // The row's place in the chat, which its y tells only once the list has stopped moving.
+        required property int index
         required property string messageId
         required property string content
         required property bool isUser

@@ -70,28 +70,12 @@ std::pair<QImage, bool> decodedHeader(const std::optional<QByteArray> &bytes)
 } // namespace
 
 ResultViewModel::ResultViewModel(QObject *parent)
-    : QObject(parent)
+    : ScreenViewModel(parent)
 {
 }
 
 // A translation task still under way keeps the speech service alive until it has read.
 ResultViewModel::~ResultViewModel() = default;
-
-void ResultViewModel::setState(AppState *state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged();
-}
-
-void ResultViewModel::setServices(Services *services)
-{
-    if (m_services == services)
-        return;
-    m_services = services;
-    emit servicesChanged();
-}
 
 void ResultViewModel::setRecord(const QVariant &record)
 {
@@ -218,15 +202,6 @@ void ResultViewModel::setShowAssistant(bool show)
     emit showAssistantChanged();
 }
 
-SpeechService *ResultViewModel::speech()
-{
-    if (!m_speech && m_services) {
-        if (std::unique_ptr<SpeechService> made = m_services->makeSpeechService())
-            m_speech = std::shared_ptr<SpeechService>(std::move(made));
-    }
-    return m_speech.get();
-}
-
 void ResultViewModel::setTranslated(QHash<QString, QString> translated)
 {
     m_translated = std::move(translated);
@@ -237,8 +212,6 @@ void ResultViewModel::setTranslated(QHash<QString, QString> translated)
 
 void ResultViewModel::appeared()
 {
-    // The service is made on first appearance and kept for the screen's life.
-    (void)speech();
     QStringList sources;
     if (m_record.diagnosis.conditionDetected)
         sources.append(*m_record.diagnosis.conditionDetected);

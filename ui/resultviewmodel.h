@@ -5,6 +5,7 @@
 // back into the history, and the assistant sheet over it.
 
 #include "records.h"
+#include "screenviewmodel.h"
 
 #include <QHash>
 #include <QImage>
@@ -21,7 +22,6 @@
 #include <optional>
 
 class AppState;
-class Services;
 class SpeechService;
 
 // One card of the screen: a title over a body text.
@@ -43,14 +43,11 @@ struct ResultMetric
     friend bool operator==(const ResultMetric &, const ResultMetric &) = default;
 };
 
-class ResultViewModel : public QObject
+// The result screen's logic, on the screen base that holds its state, services and speech.
+class ResultViewModel : public ScreenViewModel
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("appstate.h")
-    Q_MOC_INCLUDE("services.h")
     QML_ELEMENT
-    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
     // The record to show, as an opaque DiagnosisRecord; the screen keeps its own copy.
     Q_PROPERTY(QVariant record READ record WRITE setRecord NOTIFY recordChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
@@ -72,11 +69,6 @@ class ResultViewModel : public QObject
 public:
     explicit ResultViewModel(QObject *parent = nullptr);
     ~ResultViewModel() override;
-
-    [[nodiscard]] AppState *state() const { return m_state; }
-    void setState(AppState *state);
-    [[nodiscard]] Services *services() const { return m_services; }
-    void setServices(Services *services);
 
     [[nodiscard]] QVariant record() const { return QVariant::fromValue(m_record); }
     // Anything but a DiagnosisRecord is ignored.
@@ -100,9 +92,6 @@ public:
 
     // The translation cache: source text as received → its translation.
     [[nodiscard]] QHash<QString, QString> translated() const { return m_translated; }
-    // The screen's speech service, made on first use.
-    [[nodiscard]] SpeechService *speech();
-
     // A percentage as a whole number, cut toward zero; values outside int (or not finite) are
     // clamped, NaN gives 0.
     [[nodiscard]] static int truncatedPercent(double percentage);
@@ -119,8 +108,6 @@ public:
     Q_INVOKABLE void openAssistant() { setShowAssistant(true); }
 
 signals:
-    void stateChanged();
-    void servicesChanged();
     void recordChanged();
     // A new record: everything but the applied mark may differ.
     void contentChanged();
@@ -144,16 +131,11 @@ private:
     static QCoro::Task<> decodeHeaderTask(QPointer<ResultViewModel> screen, quint64 generation,
                                           std::optional<QByteArray> bytes);
 
-    QPointer<AppState> m_state;
-    QPointer<Services> m_services;
     DiagnosisRecord m_record;
     QHash<QString, QString> m_translated;
-    // Shared with translation tasks, which may read the summary after the screen has gone.
-    std::shared_ptr<SpeechService> m_speech;
     QImage m_headerImage;
     bool m_headerIsFallback = false;
     // Bumped with every new record, so a late decode of an earlier photo is dropped.
     quint64 m_headerGeneration = 0;
     bool m_showAssistant = false;
-
 };

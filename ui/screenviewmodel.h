@@ -11,7 +11,8 @@ class Services;
 class SpeechService;
 
 // What a screen's view model is handed: the shared state and the device services, of which it
-// makes its own speech service once.
+// makes its own speech service once. The service is shared so that work outliving the screen (a
+// translation, say) can still read aloud with it.
 class ScreenViewModel : public QObject
 {
     Q_OBJECT
@@ -43,5 +44,5 @@ protected:
 
     QPointer<AppState> m_state;
     QPointer<Services> m_services;
-    std::unique_ptr<SpeechService> m_speech;
+    std::shared_ptr<SpeechService> m_speech;
 };

@@ -6,7 +6,7 @@
 #include "reroutingnetworkaccessmanager.h"
 
 #include <QCoroTask>
-#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <exception>
 #include <optional>
@@ -31,15 +31,17 @@ struct ClientFixture
         BrotelaAPI::setNetworkAccessManagerFactory({});
     }
 
-    // Sends everything to a loopback port that was free a moment ago: each connection is refused.
+    // Sends everything to a loopback port that is bound here but never listened on, so each
+    // connection is refused. The port stays held until the fixture goes: a port merely found
+    // free and let go can be taken by a suite running beside this one, or even be picked as
+    // the connection's own source port, and then the connection is answered instead.
     [[nodiscard]] bool refuseConnections()
     {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost))
+        if (refusing.state() != QAbstractSocket::BoundState
+            && !refusing.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
             return false;
         QUrl closed = server.origin();
-        closed.setPort(probe.serverPort());
-        probe.close();
+        closed.setPort(refusing.localPort());
         manager.setTarget(closed);
         return true;
     }
@@ -48,6 +50,7 @@ struct ClientFixture
     RawHttpServer server;
     ReroutingNetworkAccessManager manager;
     bool listening = false;
+    QTcpSocket refusing;
 };
 
 // What a finished operation gave: its value, or the exception it threw.

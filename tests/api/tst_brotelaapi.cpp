@@ -562,7 +562,8 @@ private slots:
         QCOMPARE(m_fixture->manager.built().size(), 1);
         const QNetworkRequest built = m_fixture->manager.built().first();
         QCOMPARE(built.transferTimeout(), timeoutMs);
-        QCOMPARE(built.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::NoLessSafeRedirectPolicy));
+        // The client follows redirects itself, each with a body of its own (see tst_transport).
+        QCOMPARE(built.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::ManualRedirectPolicy));
     }
 
 private:

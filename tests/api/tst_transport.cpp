@@ -124,13 +124,26 @@ private slots:
         }
     }
 
-    // A 307 asks for the same request at another address; that is no resend, the body goes along.
-    void redirectedPostKeepsItsBody()
+    void redirectedPost_data()
     {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("repeated"); // the same POST and body, else a GET without one
+        QTest::newRow("301") << 301 << false;
+        QTest::newRow("302") << 302 << false;
+        QTest::newRow("303") << 303 << false;
+        QTest::newRow("307") << 307 << true;
+        QTest::newRow("308") << 308 << true;
+    }
+
+    // A redirect is the server's answer, not a dropped request: following it is no resend.
+    void redirectedPost()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, repeated);
         ClientFixture fixture;
         QVERIFY(fixture.listening);
-        RawHttpServer::Reply redirect { 307, QByteArray() };
-        redirect.location = fixture.server.origin().toEncoded() + "/api/assistant-v2";
+        RawHttpServer::Reply redirect { status, QByteArray() };
+        redirect.location = "/api/assistant-v2";
         fixture.server.setReplies({ redirect });
         fixture.server.setReply({ 200, R"({"success":true,"answer":"Sí."})" });
 
@@ -140,9 +153,11 @@ private slots:
         const auto &requests = fixture.server.requests();
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[1].target, "/api/assistant-v2");
-        QCOMPARE(requests[1].method, "POST");
         QVERIFY(!requests[0].body.isEmpty());
-        QCOMPARE(requests[1].body, requests[0].body);
+        QCOMPARE(requests[1].method, repeated ? "POST" : "GET");
+        QCOMPARE(requests[1].body, repeated ? requests[0].body : QByteArray());
+        QCOMPARE(requests[1].header("Content-Type").has_value(), repeated);
+        QCOMPARE(requests[1].header("User-Agent"), requests[0].header("User-Agent"));
     }
 
     void hostileAnswers_data()
@@ -217,10 +232,10 @@ private slots:
 
         const auto outcome = run(start(u"ask"_s));
 
-        // A body that cannot be sent twice cannot follow a 307 either, so the loop may end at its
-        // first step; either way it ends as a transfer failure after a bounded number of requests.
-        QVERIFY(outcome.errorAs<TransferError>());
-        QVERIFY(fixture.server.requests().size() <= 51);
+        const auto transfer = outcome.errorAs<TransferError>();
+        QVERIFY(transfer);
+        QCOMPARE(transfer->error(), QNetworkReply::TooManyRedirectsError);
+        QCOMPARE(fixture.server.requests().size(), 51); // the request and fifty redirects
     }
 
     // The screens show the description as it stands, so it must come from Qt's own (translated)

@@ -18,7 +18,7 @@ import traceback
 import pyatspi
 
 from session import Session
-from window import StepFailed, colour_distance, photo_colour, wait_for
+from window import StepFailed, colour_distance, filled_photo_colour, photo_colour, wait_for
 
 BUTTON = pyatspi.ROLE_PUSH_BUTTON
 HEADING = pyatspi.ROLE_HEADING
@@ -134,12 +134,6 @@ class Road:
             w.tap_named("Permitir al usar la app", BUTTON)
             w.wait_gone("¿Permitir que «Brotela» use tu ubicación?", pyatspi.ROLE_DIALOG)
 
-    def weather_fetched(self):
-        with self.step("weather-fetched"):
-            # The replayed fix reached the weather service through the stand-in.
-            wait_for("the weather request for the replayed place",
-                     lambda: any(status == 200 for _, _, status in self.forecasts()), timeout=30)
-
     def expected_weather(self):
         """What the weather must read: the stand-in's temperature at the replayed fix, rounded."""
         lat, lon = first_fix(self.nmea)
@@ -154,42 +148,42 @@ class Road:
             # The replayed fix lies in Malabo, on Bioko Norte.
             self.label_containing(f"Malabo · {PROVINCE}")
 
-    def profile_shows_place_and_weather(self):
+    def diagnose_a_leaf(self, from_home):
+        """To the scan screen (home's card or the bar's camera), past the camera prompt, and a
+        photo taken of what the camera sees."""
         w = self.window
-        with self.step("profile-place-weather"):
-            w.tap_named("Perfil", BUTTON)
-            w.find(self.expected_weather(), LABEL, timeout=30)
-            self.label_containing(f"Malabo · {PROVINCE}")
-
-    def diagnose_a_leaf(self):
-        w = self.window
-        with self.step("home-diagnosticar"):
-            w.tap_named("Diagnosticar", BUTTON)
+        with self.step("home-diagnosticar" if from_home else "nav-camara"):
+            w.tap_named("Diagnosticar" if from_home else "Cámara", BUTTON)
         with self.step("camera-prompt"):
             w.settled(w.find("«Brotela» quiere acceder a la cámara", pyatspi.ROLE_DIALOG))
             w.tap_named("Permitir", BUTTON)
             w.wait_gone("«Brotela» quiere acceder a la cámara", pyatspi.ROLE_DIALOG)
         with self.step("scan-screen"):
             w.find("Diagnosticar", HEADING)
-            self.label_containing("Centra los síntomas")
+            self.label_containing("Centra una hoja con síntomas")
             preview = w.find("Vista de la cámara", pyatspi.ROLE_IMAGE)
             # The live view shows the photograph, under the viewfinder frame.
-            frame = w.find("Tomar foto", BUTTON)
-            wait_for("the camera picture", lambda: self._camera_shows_photo(preview), timeout=20)
+            shutter = w.find("Tomar foto", BUTTON)
+            self.preview_seen = None
+            try:
+                wait_for("the camera picture", lambda: self._camera_shows_photo(preview), timeout=20)
+            except StepFailed as failure:
+                raise StepFailed(f"{failure}; live view (mean, expected): {self.preview_seen}") from None
         with self.step("shutter-review"):
-            w.tap(frame)
+            w.tap(shutter)
             w.find("Revisar foto", HEADING)
             self.label_containing("Comprueba que los síntomas se vean claros")
             self.shown_photo(w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE)), "the review photo")
 
     def _camera_shows_photo(self, preview):
-        try:
-            # The middle of the viewfinder, clear of its corner marks and the guide.
-            x, y = self.window.width // 2 - 60, self.window.height // 2 - 90
-            mean, spread = self.window.picture().region_stats(x, y, 120, 120)
-            return colour_distance(mean, self.photo_colour) <= PHOTO_TOLERANCE + 20 and spread >= 6
-        except StepFailed:
-            return False
+        # The middle of the viewfinder, clear of its corner marks and the guide, against the same
+        # part of the photograph filling the live view.
+        x, y, width, height = preview.extents()
+        region = (width // 2 - 60, height // 2 - 90, 120, 120)
+        expected = filled_photo_colour(self.photo, (width, height), region)
+        mean, spread = self.window.picture().region_stats(x + region[0], y + region[1], 120, 120)
+        self.preview_seen = (mean, expected)
+        return colour_distance(mean, expected) <= PHOTO_TOLERANCE and spread >= 6
 
     def analyse(self):
         w = self.window
@@ -213,6 +207,18 @@ class Road:
                 if text.startswith(crop):
                     return crop
         raise StepFailed("no crop shown on the result")
+
+    def close_result(self):
+        w = self.window
+        with self.step("close-result"):
+            # The farmer's swipe down from the sheet's top strip.
+            w.find("Preguntar a la asistente", BUTTON)
+            w.swipe_down(w.width // 2, 70, w.height - 150)
+            w.wait_gone("Preguntar a la asistente", BUTTON)
+            w.find("Tomar foto", BUTTON)
+            w.tap_named("Volver al inicio", BUTTON)
+            w.find("Inicio", BUTTON)
+            w.wait_gone("Tomar foto", BUTTON)
 
     def mark_applied(self):
         w = self.window
@@ -262,7 +268,7 @@ class Road:
         w = self.window
         with self.step("history-lists-it"):
             w.tap_named("Mi finca", BUTTON)
-            w.find("Mi finca", HEADING)
+            w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT)
             row = w.find(self.condition, BUTTON, contains=True)
             self.shown_photo(self._thumbnail_of(row), "the history row's thumbnail")
         with self.step("search-by-crop"):
@@ -342,31 +348,51 @@ class Road:
         with self.step("analizar-fails"):
             w.tap_named("Analizar", BUTTON)
             message = w.find(FAILURE_MESSAGE, pyatspi.ROLE_ALERT, timeout=DIAGNOSE_DELAY_MS / 1000 + 30)
-            x, y, width, height = message.extents()
-            mean, _ = w.picture().region_stats(x, y, width, height)
+            # The band just above the text lies on the message's box.
+            x, y, width, _ = message.extents()
+            mean, _ = w.picture().region_stats(x, y - 10, width, 6)
             if not (mean[0] > mean[1] + 40 and mean[0] > mean[2] + 40):
                 raise StepFailed(f"the message is not on red: mean colour {tuple(round(c) for c in mean)}")
             # Back at the camera, not on a result.
             w.find("Tomar foto", BUTTON)
+            if not self.requests_to("/api/diagnose") or self.requests_to("/api/diagnose")[-1][2] != 500:
+                raise StepFailed("the stand-in did not answer the diagnosis with its failure")
+
+    def nothing_stored(self):
+        w = self.window
         with self.step("nothing-stored"):
             w.tap_named("Volver al inicio", BUTTON)
             w.tap_named("Mi finca", BUTTON)
-            self.label_containing("Escanea tu primera planta")
+            self.label_containing("Escanea tu primera planta y su diagnóstico vivirá aquí.")
 
 
 def walk(road, failure):
     road.start("first")
     road.choose_language_and_allow_location()
-    road.weather_fetched()
-    road.profile_shows_place_and_weather()
-    road.ask_the_assistant(from_nav_bar=True)
+    road.home_shows_place_and_weather()
+    road.diagnose_a_leaf(from_home=True)
+    if failure:
+        road.failure_shown()
+        road.nothing_stored()
+        road.quit("first")
+        return
+    road.analyse()
+    road.mark_applied()
+    road.ask_the_assistant()
+    road.close_result()
+    road.history_lists_it()
     road.quit("first")
 
     road.start("second")
     road.no_chooser()
-    road.chat_kept(from_nav_bar=True)
-    road.switch_to_french()
+    road.history_kept()
+    road.chat_kept()
     road.quit("second")
+
+    road.start("third")
+    road.switch_to_french()
+    road.result_in_french()
+    road.quit("third")
 
 
 def main():

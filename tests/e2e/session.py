@@ -94,7 +94,8 @@ class Session:
         runtime = os.path.join(self.root, "run")
         for folder in (home, runtime):
             os.makedirs(folder, mode=0o700)
-        keep = {k: v for k, v in os.environ.items() if k in ("PATH", "LANG", "LC_ALL", "TMPDIR")}
+        keep = {k: v for k, v in os.environ.items() if k in ("PATH", "LANG", "LC_ALL", "TMPDIR",
+                                                                   "ASAN_OPTIONS", "UBSAN_OPTIONS")}
         self.env = dict(keep,
                         HOME=home,
                         XDG_RUNTIME_DIR=runtime,

@@ -220,7 +220,10 @@ class Window:
     def _shown(self, accessible, within_window=True):
         try:
             states = accessible.getState()
-            if not states.contains(pyatspi.STATE_SHOWING) or not states.contains(pyatspi.STATE_VISIBLE):
+            # Scrolled out of the window, an item counts as neither showing nor visible; only
+            # its place tells it from a hidden one.
+            if within_window and not (states.contains(pyatspi.STATE_SHOWING)
+                                      and states.contains(pyatspi.STATE_VISIBLE)):
                 return False
             box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         except Exception:
@@ -362,6 +365,14 @@ class Window:
     def tap_named(self, name, role=None, timeout=20.0):
         return self.tap(self.find(name, role, timeout=timeout))
 
+    def swipe_down(self, x, y_from, y_to, steps=12):
+        """A finger's downward swipe: press, move in steps, release."""
+        self._xdotool("mousemove", "--sync", str(x), str(y_from))
+        self._xdotool("mousedown", "1")
+        for i in range(1, steps + 1):
+            self._xdotool("mousemove", "--sync", str(x), str(y_from + (y_to - y_from) * i // steps))
+        self._xdotool("mouseup", "1")
+
     def type_text(self, text):
         self._xdotool("type", "--delay", "30", text)
 
@@ -383,23 +394,44 @@ class Window:
         self.screen.close_window(window_id)
 
 
-def photo_colour(path, aspect=(4, 5)):
-    """Mean colour of the photograph's centre cut to aspect (width : height), as the app keeps it."""
+def _load_photo(path, width=480):
     import gi
     gi.require_version("GdkPixbuf", "2.0")
     from gi.repository import GdkPixbuf
 
-    pixbuf = GdkPixbuf.Pixbuf.new_from_file_at_scale(path, 480, -1, True)
-    width, height = pixbuf.get_width(), pixbuf.get_height()
-    channels, stride, data = pixbuf.get_n_channels(), pixbuf.get_rowstride(), pixbuf.get_pixels()
-    crop_w = min(width, height * aspect[0] // aspect[1])
-    crop_h = min(height, width * aspect[1] // aspect[0])
-    x0, y0 = (width - crop_w) // 2, (height - crop_h) // 2
+    pixbuf = GdkPixbuf.Pixbuf.new_from_file_at_scale(path, width, -1, True)
+    return (pixbuf.get_width(), pixbuf.get_height(), pixbuf.get_n_channels(),
+            pixbuf.get_rowstride(), pixbuf.get_pixels())
+
+
+def _mean(photo, x0, y0, width, height):
+    _, _, channels, stride, data = photo
     sums, count = [0, 0, 0], 0
-    for y in range(y0, y0 + crop_h, 2):
-        for x in range(x0, x0 + crop_w, 2):
+    for y in range(y0, y0 + height, 2):
+        for x in range(x0, x0 + width, 2):
             offset = y * stride + x * channels
             for c in range(3):
                 sums[c] += data[offset + c]
             count += 1
     return tuple(v / count for v in sums)
+
+
+def photo_colour(path, aspect=(4, 5)):
+    """Mean colour of the photograph's centre cut to aspect (width : height), as the app keeps it."""
+    photo = _load_photo(path)
+    width, height = photo[0], photo[1]
+    crop_w = min(width, height * aspect[0] // aspect[1])
+    crop_h = min(height, width * aspect[1] // aspect[0])
+    return _mean(photo, (width - crop_w) // 2, (height - crop_h) // 2, crop_w, crop_h)
+
+
+def filled_photo_colour(path, area, region):
+    """Mean colour of a region of area (width, height) filled edge to edge by the photograph,
+    centred and cut as an aspect-filled picture is."""
+    photo = _load_photo(path)
+    scale = max(area[0] / photo[0], area[1] / photo[1])
+    offset_x = (photo[0] * scale - area[0]) / 2
+    offset_y = (photo[1] * scale - area[1]) / 2
+    x, y, width, height = region
+    return _mean(photo, int((x + offset_x) / scale), int((y + offset_y) / scale),
+                 max(1, int(width / scale)), max(1, int(height / scale)))

@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -245,15 +244,8 @@ void TestAssistantViewModel::failuresBecomeTheFixedAnswer()
     ScreenFixture fixture;
     fixture.state->setVoiceEnabled(true);
     fixture.client.server.setReply({.status = status, .body = body});
-    if (refused) {
-        // A port that was free a moment ago: nothing listens there.
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        QUrl origin(QStringLiteral("http://127.0.0.1"));
-        origin.setPort(closed.serverPort());
-        closed.close();
-        fixture.client.manager.setTarget(origin);
-    }
+    if (refused)
+        QVERIFY(fixture.client.refuseConnections());
     auto screen = fixture.makeScreen<AssistantViewModel>();
     QVERIFY(ask(fixture, *screen, QStringLiteral("¿Llueve?")));
 

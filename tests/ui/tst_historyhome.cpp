@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <memory>
@@ -387,11 +388,18 @@ void TestHistoryHome::rowWithoutAPictureShowsTheLogo()
 
 void TestHistoryHome::cacheGoneBeforeTheWorkerAnswers()
 {
+    // Every worker is held busy, so the decode cannot finish before the cache is gone.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    QSemaphore held;
+    for (int i = 0; i < workers; ++i)
+        pool->start([&held] { held.acquire(); });
     auto cache = std::make_unique<ThumbnailCache>();
     QPointer<ThumbnailCache> watched(cache.get());
     const auto found = cache->lookup(QUuid::createUuid(), encodeJpeg(landscape(2000, 1600)), 144);
     QCOMPARE(found.status, ThumbnailCache::Status::Pending);
     cache.reset();
+    held.release(workers);
     // The worker's answer arrives to nothing; the pool drains without touching the cache.
     QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
     QCoreApplication::processEvents();

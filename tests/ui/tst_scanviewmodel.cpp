@@ -327,12 +327,7 @@ void TestScanViewModel::unreachableServiceShowsQtsTextUntilTheNextAnalysis()
     const auto uninstall = qScopeGuard([&spanish] { QCoreApplication::removeTranslator(&spanish); });
 
     Screen screen;
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    QUrl closed = screen.client.server.origin();
-    closed.setPort(probe.serverPort());
-    probe.close();
-    screen.client.manager.setTarget(closed);
+    QVERIFY(screen.client.refuseConnections());
 
     QVERIFY(screen.review());
     QVERIFY(screen.analyzeAndWait());

@@ -107,6 +107,9 @@ public:
     {
         return m_services.cameraLog->state().focus.value_or(QPointF(-1, -1));
     }
+    // Whether the fake camera's session runs, and how often it was asked for a call.
+    Q_INVOKABLE bool cameraRunning() const { return m_services.cameraLog->state().running; }
+    Q_INVOKABLE int cameraCalls(const QString &call) const { return m_services.cameraLog->count(call); }
     // A landscape JPEG on disk, as the photo picker hands one over.
     Q_INVOKABLE QUrl photoFile(int width, int height)
     {

@@ -109,9 +109,14 @@ int main(int argc, char *argv[])
                                      QStringLiteral("n"));
     const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Type this into the history's search."),
                                     QStringLiteral("text"));
+    const QCommandLineOption place(QStringLiteral("place"),
+                                   QStringLiteral("The place found for the farmer, as NAME or NAME,DETAIL."),
+                                   QStringLiteral("place"));
+    const QCommandLineOption weather(QStringLiteral("weather"), QStringLiteral("The weather shown, e.g. 27°."),
+                                     QStringLiteral("text"));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
                        crop, zoom, chat, prompt, noPrompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
-                       analyze, history, search});
+                       analyze, history, search, place, weather});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -138,6 +143,16 @@ int main(int argc, char *argv[])
     DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage)});
     services.publish();
     AppState state(&store);
+    // No fix and no weather are fetched here, so a place and a weather can be given instead.
+    if (parser.isSet(place)) {
+        const QString given = parser.value(place);
+        const qsizetype comma = given.indexOf(QLatin1Char(','));
+        state.setPlaceName(given.left(comma).trimmed());
+        if (comma >= 0)
+            state.setPlaceDetail(given.mid(comma + 1).trimmed());
+    }
+    if (parser.isSet(weather))
+        state.setWeatherText(parser.value(weather));
     if (parser.isSet(chat)) {
         const auto said = [](const QString &role, const QString &content) {
             ChatMessage message;

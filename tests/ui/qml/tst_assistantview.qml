@@ -39,7 +39,9 @@ Item {
             return found
         }
 
-        // The message rows on screen, in order: [{content, isUser}].
+        // The message rows on screen, in the chat's order: [{content, isUser}]. Not by their y:
+        // rows slide in from the bottom, so while an answer arrives its row and the question's
+        // may still stand level.
         function rows(view) {
             const list = child(view, "messageList")
             const found = []
@@ -48,7 +50,7 @@ Item {
                 if (row.objectName.startsWith("message_"))
                     found.push(row)
             }
-            found.sort((a, b) => a.y - b.y)
+            found.sort((a, b) => a.index - b.index)
             return found
         }
 

@@ -51,6 +51,18 @@ Item {
             tryCompare(view, "leavingScreen", null)
         }
 
+        // Lets the tab change finish and tells whether seen() held at one of its steps. Every
+        // step is looked at as the clock takes it: a look every so often, as tryVerify takes,
+        // can miss the whole of a short fade on a busy machine.
+        function heldOnTheWay(view, seen) {
+            let held = seen()
+            const look = () => { held = held || seen() }
+            view.clockChanged.connect(look)
+            settle(view)
+            view.clockChanged.disconnect(look)
+            return held
+        }
+
         function test_firstStartShowsTheChooserAndWaits() {
             Fixture.forgetLanguage()
             const before = Fixture.locationRequests
@@ -155,8 +167,7 @@ Item {
             verify(entering !== leaving)
             compare(view.leavingScreen, leaving)
             compare(entering.x, view.width)
-            tryVerify(() => entering.x > 0 && entering.x < view.width && leaving.x < 0)
-            settle(view)
+            verify(heldOnTheWay(view, () => entering.x > 0 && entering.x < view.width && leaving.x < 0))
             compare(entering.x, 0)
         }
 
@@ -185,6 +196,32 @@ Item {
             tryCompare(back, "visible", false)
         }
 
+        // The scan tab's camera runs only while the tab is shown: leaving stops it, coming back
+        // starts a new screen with its own session.
+        function test_scanCameraLivesWithItsTab() {
+            Fixture.allowCamera(true)
+            const view = makeView()
+            const startsBefore = Fixture.cameraCalls("startRunning")
+            mouseClick(child(view, "navCamera"))
+            const first = view.currentScreen
+            tryVerify(() => Fixture.cameraRunning())
+            settle(view)
+
+            const stopsBefore = Fixture.cameraCalls("stopRunning")
+            mouseClick(child(view, "scanBack"))
+            tryVerify(() => !Fixture.cameraRunning())
+            verify(Fixture.cameraCalls("stopRunning") > stopsBefore)
+            settle(view)
+
+            view.model.tab = 1
+            verify(view.currentScreen !== first)
+            tryVerify(() => Fixture.cameraRunning())
+            verify(Fixture.cameraCalls("startRunning") >= startsBefore + 2)
+            // Leaving before the change has even finished still lets the camera go.
+            view.model.tab = 3
+            tryVerify(() => !Fixture.cameraRunning())
+        }
+
         function test_reduceMotionCrossFades() {
             Accessibility.reduceMotion = true
             const view = makeView()
@@ -198,9 +235,12 @@ Item {
             verify(!view.sliding)
             compare(entering.x, 0)
             compare(leaving.x, 0)
-            tryVerify(() => entering.opacity > 0 && entering.opacity < 1)
-            compare(entering.x, 0)
-            settle(view)
+            let moved = false
+            verify(heldOnTheWay(view, () => {
+                moved = moved || entering.x !== 0 || leaving.x !== 0
+                return entering.opacity > 0 && entering.opacity < 1
+            }))
+            verify(!moved)
             compare(entering.opacity, 1)
         }
 
@@ -267,9 +307,17 @@ Item {
         function test_noDarkDip(data) {
             Accessibility.reduceMotion = data.reduce
             const view = makeView()
+            // Averaged over a whole row: a sliding picture moves its own dark parts past any one
+            // point, while black showing through darkens the row as a whole.
             const light = () => {
                 const image = grabImage(view)
-                return image.red(195, 420) + image.green(195, 420) + image.blue(195, 420)
+                let sum = 0
+                let count = 0
+                for (let x = 2; x < view.width; x += 4) {
+                    sum += image.red(x, 420) + image.green(x, 420) + image.blue(x, 420)
+                    ++count
+                }
+                return Math.round(sum / count)
             }
             const before = light()
             mouseClick(child(view, "navHistory"))
@@ -307,7 +355,13 @@ Item {
 
         function test_barButtonsGivePressFeedback() {
             const view = makeView()
+            const bar = child(view, "floatingNav")
             for (const name of ["navHome", "navHistory", "navCamera", "navAssistant"]) {
+                // The camera's tap opens the scan screen, which fades the bar out: back home,
+                // and the next press waits for the bar to be whole again instead of racing it.
+                if (view.model.tab === 1)
+                    view.model.tab = 0
+                tryCompare(bar, "opacity", 1)
                 const button = child(view, name)
                 const face = name === "navCamera" ? button : child(button, "label")
                 mousePress(button)
