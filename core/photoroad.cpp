@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -187,25 +188,48 @@ constexpr int lineBits = 6;
 constexpr int lineShift = weightBits - lineBits;
 constexpr int byteShift = weightBits + lineBits;
 
+#ifdef __SSE2__
+// Eight bytes of a row-pass line from Pairs pairs of source rows, the weights of each pair packed
+// for one multiply-add.
+template<int Pairs>
+inline void rowPassSpan(const uchar *const *from, const __m128i *pairs, int count, qint16 *line, int i)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = _mm_set1_epi32(1 << (lineShift - 1));
+    __m128i high = low;
+    const int pairCount = Pairs > 0 ? Pairs : count / 2;
+    for (int p = 0; p < pairCount; ++p) {
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[2 * p] + i)), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[2 * p + 1] + i)), zero);
+        low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pairs[p]));
+        high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pairs[p]));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
+                     _mm_packs_epi32(_mm_srai_epi32(low, lineShift), _mm_srai_epi32(high, lineShift)));
+}
+#endif
+
 // One line of the row pass: the weighted sum of count source rows over bytes [0, bytes).
 void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *line, int bytes)
 {
     int i = 0;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(1 << (lineShift - 1));
-    for (; i + 8 <= bytes; i += 8) {
-        __m128i low = half;
-        __m128i high = half;
-        for (int t = 0; t < count; t += 2) {
-            const __m128i pair = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
-            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[t] + i)), zero);
-            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[t + 1] + i)), zero);
-            low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
-            high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair));
+    constexpr int mostPairs = 8;
+    if (count <= 2 * mostPairs) {
+        __m128i pairs[mostPairs];
+        for (int t = 0; t < count; t += 2)
+            pairs[t / 2] = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
+        // The common shrinking ratios take one or two pairs: their loops unroll.
+        if (count == 2) {
+            for (; i + 8 <= bytes; i += 8)
+                rowPassSpan<1>(from, pairs, count, line, i);
+        } else if (count == 4) {
+            for (; i + 8 <= bytes; i += 8)
+                rowPassSpan<2>(from, pairs, count, line, i);
+        } else {
+            for (; i + 8 <= bytes; i += 8)
+                rowPassSpan<0>(from, pairs, count, line, i);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
-                         _mm_packs_epi32(_mm_srai_epi32(low, lineShift), _mm_srai_epi32(high, lineShift)));
     }
 #endif
     for (; i < bytes; ++i) {
@@ -324,7 +348,8 @@ QImage upright(const QImage &stored, Orientation o)
 // scale, where the crop lies in them, and the sizes the outputs take.
 struct CropDecode
 {
-    std::vector<uchar> rows;
+    // Left uninitialised: every byte is decoded into before it is read.
+    std::unique_ptr<uchar[]> rows;
     QSize decoded;
     QRectF region;
     Orientation orientation;
@@ -408,9 +433,9 @@ bool decodeCrop(const QByteArray &encoded, CropDecode &job)
     }
 
     const size_t stride = size_t(info.output_width) * 4;
-    job.rows.resize(stride * (bottom - top));
+    job.rows.reset(new uchar[stride * (bottom - top)]);
     while (info.output_scanline < bottom) {
-        JSAMPROW row = job.rows.data() + stride * (info.output_scanline - top);
+        JSAMPROW row = job.rows.get() + stride * (info.output_scanline - top);
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             break;
     }
@@ -519,9 +544,9 @@ PreparedPhoto fromEncoded(const QByteArray &encoded)
     if (!decodeCrop(encoded, job))
         return fromPhoto(Photo::fromEncoded(encoded));
     const QSize storedOut = job.orientation.transposed ? job.uploadPixels.transposed() : job.uploadPixels;
-    const Pixels rows{job.rows.data(), qsizetype(job.decoded.width()) * 4, job.decoded};
+    const Pixels rows{job.rows.get(), qsizetype(job.decoded.width()) * 4, job.decoded};
     QImage upload = upright(resample(rows, job.region, storedOut), job.orientation);
-    job.rows = {};
+    job.rows.reset();
     return finish(std::move(upload), QSizeF(job.cropPixels));
 }
 
