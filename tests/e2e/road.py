@@ -13,6 +13,7 @@ import argparse
 import contextlib
 import os
 import sys
+import time
 import traceback
 
 import pyatspi
@@ -93,17 +94,24 @@ class Road:
     def requests_to(self, path):
         return [r for r in self.session.standin_requests() if r[1] == path]
 
-    def shown_photo(self, control, what):
-        """Fails unless the control shows the photograph: its colour and a real texture."""
-        x, y, width, height = control.extents()
-        inset = min(width, height) // 8
-        mean, spread = self.window.picture().region_stats(x + inset, y + inset, width - 2 * inset,
-                                                          height - 2 * inset)
-        distance = colour_distance(mean, self.photo_colour)
-        if distance > PHOTO_TOLERANCE or spread < 6:
-            raise StepFailed(f"{what} does not show the photograph: mean colour "
-                             f"{tuple(round(c) for c in mean)} against {tuple(round(c) for c in self.photo_colour)}"
-                             f" (distance {distance:.0f}), texture {spread:.1f}")
+    def shown_photo(self, control, what, timeout=10.0):
+        """Fails unless the control comes to show the photograph, its colour and a real texture,
+        within timeout seconds: a tab or page may still be sliding and fading in, and photos
+        decode off the GUI thread."""
+        deadline = time.monotonic() + timeout
+        while True:
+            x, y, width, height = control.extents()
+            inset = min(width, height) // 8
+            mean, spread = self.window.picture().region_stats(x + inset, y + inset, width - 2 * inset,
+                                                              height - 2 * inset)
+            distance = colour_distance(mean, self.photo_colour)
+            if distance <= PHOTO_TOLERANCE and spread >= 6:
+                return
+            if time.monotonic() > deadline:
+                raise StepFailed(f"{what} does not show the photograph: mean colour "
+                                 f"{tuple(round(c) for c in mean)} against {tuple(round(c) for c in self.photo_colour)}"
+                                 f" (distance {distance:.0f}), texture {spread:.1f}")
+            time.sleep(0.15)
 
     def label_containing(self, fragment, timeout=20):
         return self.window.wait_text(f'a text with "{fragment}"', lambda t: fragment in t, timeout)

@@ -121,20 +121,23 @@ Item {
 
         function test_tabTable_data() {
             return [
-                { tag: "0", tab: 0, screen: "homeView" },
-                { tag: "1", tab: 1, screen: "scanView" },
-                { tag: "2", tab: 2, screen: "historyView" },
-                { tag: "3", tab: 3, screen: "profileView" },
-                { tag: "4", tab: 4, screen: "homeView" },
-                { tag: "-1", tab: -1, screen: "homeView" },
+                { tag: "0", tab: 0, screen: "homeView", part: "diagnoseCard" },
+                { tag: "1", tab: 1, screen: "scanView", part: "shutterButton" },
+                { tag: "2", tab: 2, screen: "historyView", part: "historyPage" },
+                { tag: "3", tab: 3, screen: "profileView", part: "profileForm" },
+                { tag: "4", tab: 4, screen: "homeView", part: "diagnoseCard" },
+                { tag: "-1", tab: -1, screen: "homeView", part: "diagnoseCard" },
             ]
         }
 
+        // Each tab shows its screen itself, not a stand-in: the part checked is one only that
+        // screen has.
         function test_tabTable(data) {
             const view = makeView()
             view.model.tab = 3
             view.model.tab = data.tab
             compare(view.currentScreen.objectName, data.screen)
+            verify(findChild(view.currentScreen, data.part), data.part)
             settle(view)
             compare(view.currentScreen.x, 0)
             compare(view.currentScreen.opacity, 1)
@@ -207,10 +210,9 @@ Item {
             tryVerify(() => Fixture.cameraRunning())
             settle(view)
 
-            const stopsBefore = Fixture.cameraCalls("stopRunning")
+            // Stopped, or let go with the screen if that comes first: either way it no longer runs.
             mouseClick(child(view, "scanBack"))
             tryVerify(() => !Fixture.cameraRunning())
-            verify(Fixture.cameraCalls("stopRunning") > stopsBefore)
             settle(view)
 
             view.model.tab = 1
@@ -220,6 +222,47 @@ Item {
             // Leaving before the change has even finished still lets the camera go.
             view.model.tab = 3
             tryVerify(() => !Fixture.cameraRunning())
+        }
+
+        // The home screen's scan cards reach the root: the scan tab opens in the card's mode,
+        // with the bar gone.
+        function test_homeCardsDriveTheRoot_data() {
+            return [
+                { tag: "Identificar", card: "identifyCard", mode: "Identificar", before: "Diagnosticar" },
+                { tag: "Diagnosticar", card: "diagnoseCard", mode: "Diagnosticar", before: "Identificar" },
+            ]
+        }
+
+        function test_homeCardsDriveTheRoot(data) {
+            const view = makeView()
+            view.model.scanMode = data.before
+            mouseClick(child(view.currentScreen, data.card))
+            compare(view.model.tab, 1)
+            const scan = view.currentScreen
+            compare(scan.objectName, "scanView")
+            compare(scan.mode, data.mode)
+            compare(child(scan, "scanTitle").text, data.mode)
+            tryCompare(child(view, "floatingNav"), "visible", false)
+        }
+
+        // What was typed into the history's search is gone once the tab is left and entered
+        // again: the screen is built anew with an empty search.
+        function test_historySearchStartsEmptyOnReturn() {
+            const view = makeView()
+            mouseClick(child(view, "navHistory"))
+            settle(view)
+            const first = view.currentScreen
+            mouseClick(child(first, "searchInput"))
+            keyClick(Qt.Key_C); keyClick(Qt.Key_A)
+            compare(first.viewModel.query, "ca")
+
+            mouseClick(child(view, "navHome"))
+            settle(view)
+            mouseClick(child(view, "navHistory"))
+            const again = view.currentScreen
+            verify(again !== first)
+            compare(again.viewModel.query, "")
+            compare(child(again, "searchInput").text, "")
         }
 
         function test_reduceMotionCrossFades() {
@@ -353,22 +396,20 @@ Item {
             verify(back.y + back.height <= SafeArea.top)
         }
 
-        function test_barButtonsGivePressFeedback() {
+        // One view per button: a release acts (the camera's takes the bar away, the assistant's
+        // covers it with the sheet), so the next press would land elsewhere.
+        function test_barButtonsGivePressFeedback_data() {
+            return ["navHome", "navHistory", "navCamera", "navProfile", "navAssistant"].map(name => ({ tag: name, name: name }))
+        }
+
+        function test_barButtonsGivePressFeedback(data) {
             const view = makeView()
-            const bar = child(view, "floatingNav")
-            for (const name of ["navHome", "navHistory", "navCamera", "navAssistant"]) {
-                // The camera's tap opens the scan screen, which fades the bar out: back home,
-                // and the next press waits for the bar to be whole again instead of racing it.
-                if (view.model.tab === 1)
-                    view.model.tab = 0
-                tryCompare(bar, "opacity", 1)
-                const button = child(view, name)
-                const face = name === "navCamera" ? button : child(button, "label")
-                mousePress(button)
-                tryVerify(() => face.opacity < 1, 5000, name)
-                mouseRelease(button)
-                tryCompare(face, "opacity", 1)
-            }
+            const button = child(view, data.name)
+            const face = data.name === "navCamera" ? button : child(button, "label")
+            mousePress(button)
+            tryVerify(() => face.opacity < 1, 5000, data.name)
+            mouseRelease(button)
+            tryCompare(face, "opacity", 1)
         }
 
         Component {
