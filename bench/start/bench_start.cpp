@@ -1,7 +1,7 @@
 // Cold start of the real app with a full history (100 entries, each with its 720 x 900 photo):
 // from starting the process to its window's first swapped frame, under the display the run is
 // given (Xvfb with Mesa's software OpenGL, as in the suites), caches warm from a first start.
-// The app says "first frame" on stdout when told to quit after it.
+// Qt's render-loop timing log tells when that frame is swapped.
 
 #include "appstate.h"
 #include "photoroad.h"
@@ -55,27 +55,29 @@ struct DataHome
     bool valid = false;
 };
 
-// Milliseconds from starting the app to its "first frame"; negative when it never says so.
+// Milliseconds from starting the app to its window's first swapped frame, as Qt's own render
+// loop reports it on its timing log; negative when no frame comes. The app is stopped then: what
+// follows the first frame is not measured.
 double startOnce(const QString &dataHome)
 {
     QProcess app;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    environment.insert(QStringLiteral("BROTELA_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
     app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.setReadChannel(QProcess::StandardError);
     QElapsedTimer clock;
     clock.start();
     app.start(QStringLiteral(BROTELA_APP), {});
     double ms = -1;
-    while (app.waitForReadyRead(10000)) {
-        if (app.readAll().contains("first frame")) {
+    QByteArray log;
+    while (ms < 0 && app.waitForReadyRead(10000)) {
+        log += app.readAllStandardError();
+        if (log.toLower().contains("frame rendered"))
             ms = double(clock.nsecsElapsed()) / 1e6;
-            break;
-        }
     }
-    if (!app.waitForFinished(10000))
-        app.kill();
+    app.kill();
     app.waitForFinished();
     return ms;
 }
