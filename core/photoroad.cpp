@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -187,25 +188,48 @@ constexpr int lineBits = 6;
 constexpr int lineShift = weightBits - lineBits;
 constexpr int byteShift = weightBits + lineBits;
 
+#ifdef __SSE2__
+// Eight bytes of a row-pass line from Pairs pairs of source rows, the weights of each pair packed
+// for one multiply-add.
+template<int Pairs>
+inline void rowPassSpan(const uchar *const *from, const __m128i *pairs, int count, qint16 *line, int i)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = _mm_set1_epi32(1 << (lineShift - 1));
+    __m128i high = low;
+    const int pairCount = Pairs > 0 ? Pairs : count / 2;
+    for (int p = 0; p < pairCount; ++p) {
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[2 * p] + i)), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[2 * p + 1] + i)), zero);
+        low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pairs[p]));
+        high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pairs[p]));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
+                     _mm_packs_epi32(_mm_srai_epi32(low, lineShift), _mm_srai_epi32(high, lineShift)));
+}
+#endif
+
 // One line of the row pass: the weighted sum of count source rows over bytes [0, bytes).
 void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *line, int bytes)
 {
     int i = 0;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(1 << (lineShift - 1));
-    for (; i + 8 <= bytes; i += 8) {
-        __m128i low = half;
-        __m128i high = half;
-        for (int t = 0; t < count; t += 2) {
-            const __m128i pair = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
-            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[t] + i)), zero);
-            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[t + 1] + i)), zero);
-            low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
-            high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair));
+    constexpr int mostPairs = 8;
+    if (count <= 2 * mostPairs) {
+        __m128i pairs[mostPairs];
+        for (int t = 0; t < count; t += 2)
+            pairs[t / 2] = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
+        // The common shrinking ratios take one or two pairs: their loops unroll.
+        if (count == 2) {
+            for (; i + 8 <= bytes; i += 8)
+                rowPassSpan<1>(from, pairs, count, line, i);
+        } else if (count == 4) {
+            for (; i + 8 <= bytes; i += 8)
+                rowPassSpan<2>(from, pairs, count, line, i);
+        } else {
+            for (; i + 8 <= bytes; i += 8)
+                rowPassSpan<0>(from, pairs, count, line, i);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
-                         _mm_packs_epi32(_mm_srai_epi32(low, lineShift), _mm_srai_epi32(high, lineShift)));
     }
 #endif
     for (; i < bytes; ++i) {
@@ -216,25 +240,54 @@ void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *
     }
 }
 
+// Where the resampler writes: pixel x of row y of the stored-orientation output lands at
+// origin + x * dx + y * dy of the upright bitmap, so that the turn costs no pass of its own.
+struct Placement
+{
+    uchar *origin = nullptr;
+    qsizetype dx = 4;
+    qsizetype dy = 0;
+};
+
+#ifdef __SSE2__
+// Two taps' weights, side by side in every lane, for one multiply-add.
+struct PackedPair
+{
+    __m128i weights;
+};
+
+// The column taps' weights packed in pairs, made once for all rows.
+std::vector<PackedPair> packedPairs(const Taps &columns)
+{
+    std::vector<PackedPair> pairs(columns.weight.size() / 2);
+    for (size_t t = 0; t < columns.weight.size(); t += 2)
+        pairs[t / 2].weights = _mm_set1_epi32(int(quint16(columns.weight[t])) | (int(columns.weight[t + 1]) << 16));
+    return pairs;
+}
+#endif
+
 // One output row from one row-pass line, each pixel the weighted sum of its column taps.
-void columnPass(const Taps &columns, const qint16 *line, uchar *to, int width)
+void columnPass(const Taps &columns, [[maybe_unused]] const void *packed, const qint16 *line, uchar *to,
+                qsizetype dx, int width)
 {
     const int count = columns.count;
     const int *index = columns.index.data();
     const qint16 *weight = columns.weight.data();
-    auto *pixels = reinterpret_cast<quint32 *>(to);
-    for (int x = 0; x < width; ++x, index += count, weight += count) {
+#ifdef __SSE2__
+    const auto *pairs = static_cast<const PackedPair *>(packed);
+#endif
+    for (int x = 0; x < width; ++x, index += count, weight += count, to += dx) {
         const int used = columns.used[x];
 #ifdef __SSE2__
         __m128i sum = _mm_set1_epi32(1 << (byteShift - 1));
-        for (int t = 0; t < used; t += 2) {
-            const __m128i pair = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
+        const PackedPair *pair = pairs + size_t(x) * (count / 2);
+        for (int t = 0; t < used; t += 2, ++pair) {
             const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t] * 4));
             const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t + 1] * 4));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair->weights));
         }
         const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sum, byteShift), sum);
-        pixels[x] = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) | 0xff000000u;
+        *reinterpret_cast<quint32 *>(to) = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) | 0xff000000u;
 #else
         int sum[3] = { 0, 0, 0 };
         for (int t = 0; t < used; ++t) {
@@ -243,8 +296,8 @@ void columnPass(const Taps &columns, const qint16 *line, uchar *to, int width)
                 sum[c] += weight[t] * p[c];
         }
         for (int c = 0; c < 3; ++c)
-            to[x * 4 + c] = uchar(std::clamp((sum[c] + (1 << (byteShift - 1))) >> byteShift, 0, 255));
-        to[x * 4 + 3] = 0xff;
+            to[c] = uchar(std::clamp((sum[c] + (1 << (byteShift - 1))) >> byteShift, 0, 255));
+        to[3] = 0xff;
 #endif
     }
 }
@@ -257,9 +310,10 @@ struct Pixels
     QSize size;
 };
 
-// The region of source (in its pixels, fractional edges allowed) resampled to out: rows first,
-// over whole rows at a time, then columns.
-QImage resample(Pixels source, QRectF region, QSize out)
+// The region of source (in its pixels, fractional edges allowed) resampled to out, in the
+// source's own orientation, and turned upright by o on the way out: rows first, over whole rows
+// at a time, then columns.
+QImage resample(Pixels source, QRectF region, QSize out, Orientation o = {})
 {
     const Taps rows = tapsFor(region.top(), region.height(), out.height(), source.size.height());
     Taps columns = tapsFor(region.left(), region.width(), out.width(), source.size.width());
@@ -271,51 +325,32 @@ QImage resample(Pixels source, QRectF region, QSize out)
         index -= firstColumn;
     const int spanBytes = (lastColumn - firstColumn + 1) * 4;
 
-    QImage result(out, QImage::Format_RGB32);
+    QImage result(o.transposed ? out.transposed() : out, QImage::Format_RGB32);
     if (result.isNull())
         return result;
+    // Stored pixel (x, y) is mirrored within the output, then transposed to upright (u, v).
+    const qsizetype stride = result.bytesPerLine();
+    const qsizetype alongX = o.transposed ? stride : 4;
+    const qsizetype alongY = o.transposed ? 4 : stride;
+    Placement place{ result.bits(), o.mirrorX ? -alongX : alongX, o.mirrorY ? -alongY : alongY };
+    if (o.mirrorX)
+        place.origin += alongX * (out.width() - 1);
+    if (o.mirrorY)
+        place.origin += alongY * (out.height() - 1);
+
+#ifdef __SSE2__
+    const std::vector<PackedPair> pairs = packedPairs(columns);
+    const void *packed = pairs.data();
+#else
+    const void *packed = nullptr;
+#endif
     std::vector<qint16> line(spanBytes);
     std::vector<const uchar *> from(rows.count);
     for (int y = 0; y < out.height(); ++y) {
         for (int t = 0; t < rows.count; ++t)
             from[t] = source.bits + rows.index[size_t(y) * rows.count + t] * source.stride + firstColumn * 4;
         rowPass(from.data(), &rows.weight[size_t(y) * rows.count], rows.used[y], line.data(), spanBytes);
-        columnPass(columns, line.data(), result.scanLine(y), out.width());
-    }
-    return result;
-}
-
-// The stored-orientation bitmap turned upright, in tiles so that a transposition stays in cache.
-QImage upright(const QImage &stored, Orientation o)
-{
-    if (o.isIdentity())
-        return stored;
-    const int sw = stored.width();
-    const int sh = stored.height();
-    const QSize size = o.transposed ? QSize(sh, sw) : QSize(sw, sh);
-    QImage result(size, QImage::Format_RGB32);
-    if (result.isNull())
-        return result;
-    constexpr int tile = 64;
-    uchar *bits = result.bits();
-    const qsizetype stride = result.bytesPerLine();
-    const uchar *from = stored.constBits();
-    const qsizetype fromStride = stored.bytesPerLine();
-    for (int v0 = 0; v0 < size.height(); v0 += tile) {
-        for (int u0 = 0; u0 < size.width(); u0 += tile) {
-            for (int v = v0; v < std::min(v0 + tile, size.height()); ++v) {
-                auto *to = reinterpret_cast<quint32 *>(bits + v * stride);
-                for (int u = u0; u < std::min(u0 + tile, size.width()); ++u) {
-                    int x = o.transposed ? v : u;
-                    int y = o.transposed ? u : v;
-                    if (o.mirrorX)
-                        x = sw - 1 - x;
-                    if (o.mirrorY)
-                        y = sh - 1 - y;
-                    to[u] = reinterpret_cast<const quint32 *>(from + y * fromStride)[x];
-                }
-            }
-        }
+        columnPass(columns, packed, line.data(), place.origin + y * place.dy, place.dx, out.width());
     }
     return result;
 }
@@ -324,7 +359,8 @@ QImage upright(const QImage &stored, Orientation o)
 // scale, where the crop lies in them, and the sizes the outputs take.
 struct CropDecode
 {
-    std::vector<uchar> rows;
+    // Left uninitialised: every byte is decoded into before it is read.
+    std::unique_ptr<uchar[]> rows;
     QSize decoded;
     QRectF region;
     Orientation orientation;
@@ -408,9 +444,9 @@ bool decodeCrop(const QByteArray &encoded, CropDecode &job)
     }
 
     const size_t stride = size_t(info.output_width) * 4;
-    job.rows.resize(stride * (bottom - top));
+    job.rows.reset(new uchar[stride * (bottom - top)]);
     while (info.output_scanline < bottom) {
-        JSAMPROW row = job.rows.data() + stride * (info.output_scanline - top);
+        JSAMPROW row = job.rows.get() + stride * (info.output_scanline - top);
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             break;
     }
@@ -519,9 +555,9 @@ PreparedPhoto fromEncoded(const QByteArray &encoded)
     if (!decodeCrop(encoded, job))
         return fromPhoto(Photo::fromEncoded(encoded));
     const QSize storedOut = job.orientation.transposed ? job.uploadPixels.transposed() : job.uploadPixels;
-    const Pixels rows{job.rows.data(), qsizetype(job.decoded.width()) * 4, job.decoded};
-    QImage upload = upright(resample(rows, job.region, storedOut), job.orientation);
-    job.rows = {};
+    const Pixels rows{job.rows.get(), qsizetype(job.decoded.width()) * 4, job.decoded};
+    QImage upload = resample(rows, job.region, storedOut, job.orientation);
+    job.rows.reset();
     return finish(std::move(upload), QSizeF(job.cropPixels));
 }
 

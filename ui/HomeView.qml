@@ -64,6 +64,7 @@ Item {
                 anchors.fill: parent
 
                 Image {
+                    objectName: "heroImage"
                     anchors.fill: parent
                     source: "qrc:/images/HeroCacao.jpg"
                     fillMode: Image.PreserveAspectCrop

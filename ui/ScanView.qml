@@ -69,6 +69,8 @@ Item {
                 anchors.fill: parent
                 source: "qrc:/images/HeroCacao.jpg"
                 fillMode: Image.PreserveAspectCrop
+                // Decoded at the size it is shown at, not its full 1290 x 2796.
+                sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
                 asynchronous: true
                 Accessible.ignored: true
             }

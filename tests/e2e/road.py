@@ -12,8 +12,8 @@ the pointer, texts read from the accessibility tree; a screenshot is kept at eve
 import argparse
 import contextlib
 import os
+import signal
 import sys
-import time
 import traceback
 
 import pyatspi
@@ -94,24 +94,28 @@ class Road:
     def requests_to(self, path):
         return [r for r in self.session.standin_requests() if r[1] == path]
 
-    def shown_photo(self, control, what, timeout=10.0):
-        """Fails unless the control comes to show the photograph, its colour and a real texture,
-        within timeout seconds: a tab or page may still be sliding and fading in, and photos
-        decode off the GUI thread."""
-        deadline = time.monotonic() + timeout
-        while True:
-            x, y, width, height = control.extents()
+    def shown_photo(self, box_of, what, timeout=10.0):
+        """Fails unless the box that box_of() gives (x, y, width, height; read again at each
+        look) comes to show the photograph, its colour and a real texture, within timeout
+        seconds: a tab or page may still be sliding and fading in, and photos decode off the
+        GUI thread."""
+        seen = {}
+
+        def probe():
+            x, y, width, height = box_of()
             inset = min(width, height) // 8
             mean, spread = self.window.picture().region_stats(x + inset, y + inset, width - 2 * inset,
                                                               height - 2 * inset)
-            distance = colour_distance(mean, self.photo_colour)
-            if distance <= PHOTO_TOLERANCE and spread >= 6:
-                return
-            if time.monotonic() > deadline:
-                raise StepFailed(f"{what} does not show the photograph: mean colour "
-                                 f"{tuple(round(c) for c in mean)} against {tuple(round(c) for c in self.photo_colour)}"
-                                 f" (distance {distance:.0f}), texture {spread:.1f}")
-            time.sleep(0.15)
+            seen.update(mean=mean, spread=spread, distance=colour_distance(mean, self.photo_colour))
+            return seen["distance"] <= PHOTO_TOLERANCE and spread >= 6
+
+        try:
+            wait_for(what, probe, timeout, interval=0.15)
+        except StepFailed:
+            raise StepFailed(f"{what} does not show the photograph: mean colour "
+                             f"{tuple(round(c) for c in seen['mean'])} against "
+                             f"{tuple(round(c) for c in self.photo_colour)} (distance {seen['distance']:.0f}), "
+                             f"texture {seen['spread']:.1f}") from None
 
     def label_containing(self, fragment, timeout=20):
         return self.window.wait_text(f'a text with "{fragment}"', lambda t: fragment in t, timeout)
@@ -156,12 +160,12 @@ class Road:
             # The replayed fix lies in Malabo, on Bioko Norte.
             self.label_containing(f"Malabo · {PROVINCE}")
 
-    def diagnose_a_leaf(self, from_home):
-        """To the scan screen (home's card or the bar's camera), past the camera prompt, and a
+    def diagnose_a_leaf(self):
+        """From home's Diagnosticar card to the scan screen, past the camera prompt, and a
         photo taken of what the camera sees."""
         w = self.window
-        with self.step("home-diagnosticar" if from_home else "nav-camara"):
-            w.tap_named("Diagnosticar" if from_home else "Cámara", BUTTON)
+        with self.step("home-diagnosticar"):
+            w.tap_named("Diagnosticar", BUTTON)
         with self.step("camera-prompt"):
             w.settled(w.find("«Brotela» quiere acceder a la cámara", pyatspi.ROLE_DIALOG))
             w.tap_named("Permitir", BUTTON)
@@ -181,7 +185,8 @@ class Road:
             w.tap(shutter)
             w.find("Revisar foto", HEADING)
             self.label_containing("Comprueba que los síntomas se vean claros")
-            self.shown_photo(w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE)), "the review photo")
+            review = w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE))
+            self.shown_photo(review.extents, "the review photo")
 
     def _camera_shows_photo(self, preview):
         # The middle of the viewfinder, clear of its corner marks and the guide, against the same
@@ -207,14 +212,18 @@ class Road:
                 if c.name not in ("Diagnosticar", "Revisar foto", "Resultado", "")], timeout=20)
             self.condition = headings[0]
             self.crop = self._result_crop()
+            # The header is the photograph, the condition written over its lower part.
+            heading = w.settled(w.find(self.condition, HEADING))
+
+            def above_heading():
+                x, y, width, _ = heading.extents()
+                return x, y - 150, width, 120
+            self.shown_photo(above_heading, "the result's header")
 
     def _result_crop(self):
-        # The crop line reads "Cultivo · organ" or "crop · …"; the stand-in's crops are known words.
-        for text in self.window.texts():
-            for crop in ("Cacao", "Plátano", "Yuca", "Taro", "Café", "Malanga"):
-                if text.startswith(crop):
-                    return crop
-        raise StepFailed("no crop shown on the result")
+        # Under the condition: "crop · province · Severidad …".
+        line = self.window.wait_text("the result's crop line", lambda t: f" · {PROVINCE} · " in t)
+        return line.split(" · ")[0]
 
     def close_result(self):
         w = self.window
@@ -234,20 +243,16 @@ class Road:
             w.tap(w.reveal("Marcar tratamiento aplicado", BUTTON))
             w.find("Tratamiento aplicado ✓", BUTTON, timeout=10)
 
-    def open_assistant(self, from_nav_bar):
-        """The assistant sheet, from the floating bar's button or from the result screen."""
+    def open_assistant(self):
+        """The assistant sheet, from the result screen's button."""
         w = self.window
-        if from_nav_bar:
-            w.tap_named("Asistente", BUTTON)
-        else:
-            w.tap(w.reveal("Preguntar a la asistente", BUTTON))
+        w.tap(w.reveal("Preguntar a la asistente", BUTTON))
         w.settled(w.find("Cerrar", BUTTON))
 
-    def ask_the_assistant(self, from_nav_bar=False):
+    def ask_the_assistant(self):
         w = self.window
-        with self.step("open-assistant"):
-            self.open_assistant(from_nav_bar)
-            w.settled(w.find("Cerrar", BUTTON))
+        with self.step("preguntar-asistente"):
+            self.open_assistant()
         with self.step("question-answer"):
             asked = len(self.requests_to("/api/assistant"))
             w.tap(w.find("Pregunta", pyatspi.ROLE_TEXT))
@@ -278,7 +283,7 @@ class Road:
             w.tap_named("Mi finca", BUTTON)
             w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT)
             row = w.find(self.condition, BUTTON, contains=True)
-            self.shown_photo(self._thumbnail_of(row), "the history row's thumbnail")
+            self.shown_photo(lambda: self._thumbnail_of(row), "the history row's thumbnail")
         with self.step("search-by-crop"):
             w.tap(w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT))
             w.type_text("zzzz")
@@ -287,14 +292,11 @@ class Road:
             w.type_text(self.crop)
             w.find(self.condition, BUTTON, contains=True)
 
-    def _thumbnail_of(self, row):
-        # The thumbnail is the square at the row's leading edge.
-        x, y, width, height = row.extents()
-
-        class Box:
-            def extents(self_inner):
-                return x + 14, y + (height - 72) // 2, 72, 72
-        return Box()
+    @staticmethod
+    def _thumbnail_of(row):
+        # The 72-point thumbnail at the card's leading edge, 14 points in.
+        x, y, _, height = row.extents()
+        return x + 14, y + (height - 72) // 2, 72, 72
 
     # --- later starts -------------------------------------------------------------------------
 
@@ -315,15 +317,15 @@ class Road:
         with self.step("history-kept"):
             w.tap_named("Mi finca", BUTTON)
             row = w.find(self.condition, BUTTON, contains=True)
-            self.shown_photo(self._thumbnail_of(row), "the kept row's thumbnail")
+            self.shown_photo(lambda: self._thumbnail_of(row), "the kept row's thumbnail")
         with self.step("applied-kept"):
             w.tap(row)
             w.reveal("Tratamiento aplicado ✓", BUTTON)
 
-    def chat_kept(self, from_nav_bar=False):
+    def chat_kept(self):
         w = self.window
         with self.step("chat-kept"):
-            self.open_assistant(from_nav_bar)
+            self.open_assistant()
             self.label_containing(self.question)
             self.label_containing(self.answer[:40])
             w.tap_named("Cerrar", BUTTON)
@@ -378,7 +380,7 @@ def walk(road, failure):
     road.start("first")
     road.choose_language_and_allow_location()
     road.home_shows_place_and_weather()
-    road.diagnose_a_leaf(from_home=True)
+    road.diagnose_a_leaf()
     if failure:
         road.failure_shown()
         road.nothing_stored()
@@ -425,6 +427,8 @@ def main():
         if old.endswith((".png", ".log")):
             os.remove(os.path.join(args.out, old))
 
+    # A polite stop (a runner's time-out, Ctrl-C) still takes the whole world down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     standin_args = ["--delay", f"/api/diagnose={DIAGNOSE_DELAY_MS}", *args.standin_arg]
     if args.failure:
         standin_args += ["--answer", f'/api/diagnose=500:{{"success":false,"error":"{FAILURE_MESSAGE}"}}']

@@ -16,6 +16,18 @@ import urllib.request
 from window import StepFailed, Window, wait_for
 
 
+# Looked up once here: between fork and exec a child should do as little as it can.
+_prctl = ctypes.CDLL(None, use_errno=True).prctl
+_PR_SET_PDEATHSIG = 1
+_PR_SET_CHILD_SUBREAPER = 36
+
+
+def _die_with_parent():
+    """Run in each child before it starts: should this harness be killed outright (a test
+    runner's time-out), the child is told to end instead of living on."""
+    _prctl(_PR_SET_PDEATHSIG, int(signal.SIGTERM), 0, 0, 0)
+
+
 def _read_line_from(fd, timeout, what):
     """One line written by a child on the pipe fd (display numbers, bus addresses)."""
     deadline = time.monotonic() + timeout
@@ -53,8 +65,7 @@ class Session:
     def __enter__(self):
         # Services the buses start on demand outlive their bus; as a subreaper this process
         # inherits them and reaps them instead of leaving them to an init that may not.
-        with contextlib.suppress(Exception):
-            ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+        _prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         try:
             self._make_home()
             self._start_x()
@@ -104,14 +115,14 @@ class Session:
                         XDG_CACHE_HOME=os.path.join(home, ".cache"),
                         LIBGL_ALWAYS_SOFTWARE="1",
                         QT_QPA_PLATFORM="xcb",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                        NO_AT_BRIDGE="0")
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.setdefault("LANG", "C.UTF-8")
 
     def _spawn(self, args, log_name, pass_fds=(), env=None):
         log = open(os.path.join(self.root, log_name), "ab")
         process = subprocess.Popen(args, env=env or self.env, stdout=log, stderr=subprocess.STDOUT,
-                                   stdin=subprocess.DEVNULL, pass_fds=pass_fds, start_new_session=True)
+                                   stdin=subprocess.DEVNULL, pass_fds=pass_fds, start_new_session=True,
+                                   preexec_fn=_die_with_parent)
         log.close()
         self.children.append(process)
         return process
@@ -204,7 +215,8 @@ class Session:
         """Starts the app executable as it is and waits for its window in the accessibility tree."""
         log = open(os.path.join(self.out_dir, f"app-{label}.log"), "ab")
         process = subprocess.Popen([self.app], env=self.env, stdout=log, stderr=subprocess.STDOUT,
-                                   stdin=subprocess.DEVNULL, start_new_session=True)
+                                   stdin=subprocess.DEVNULL, start_new_session=True,
+                                   preexec_fn=_die_with_parent)
         log.close()
         self.children.append(process)
         window = Window(self.env["DISPLAY"], process.pid, self.out_dir)

@@ -342,7 +342,12 @@ Item {
         }
 
         // The middle of the screen never gets darker than both screens on its way from one to
-        // the other: nothing shows the black window through.
+        // the other: nothing shows the black window through. Each look is held against the
+        // parts of the two screens that lie under the middle at that moment: the home picture
+        // is darker in places than at the middle, and those places slide across it. The row
+        // looked at lies below the home cards, where the home screen is its picture under its
+        // shade only: a fading card is drawn layer by layer, each at the screen's opacity, and
+        // may rightly come out darker than the card at rest.
         function test_noDarkDip_data() {
             return [{ tag: "slide", reduce: false }, { tag: "cross-fade", reduce: true }]
         }
@@ -350,32 +355,39 @@ Item {
         function test_noDarkDip(data) {
             Accessibility.reduceMotion = data.reduce
             const view = makeView()
-            // Averaged over a whole row: a sliding picture moves its own dark parts past any one
-            // point, while black showing through darkens the row as a whole.
-            const light = () => {
-                const image = grabImage(view)
-                let sum = 0
-                let count = 0
-                for (let x = 2; x < view.width; x += 4) {
-                    sum += image.red(x, 420) + image.green(x, 420) + image.blue(x, 420)
-                    ++count
-                }
-                return Math.round(sum / count)
-            }
-            const before = light()
+            // The home picture loads in the background; the still image of the home screen
+            // must show it.
+            tryCompare(child(view, "heroImage"), "status", Image.Ready)
+            const y = 680
+            const middle = 195
+            const light = (image, x) => image.red(x, y) + image.green(x, y) + image.blue(x, y)
+            const home = grabImage(view)
             mouseClick(child(view, "navHistory"))
-            let darkest = 3 * 255
-            let samples = 0
+            const entering = view.currentScreen
+            const leaving = view.leavingScreen
+            const looks = []
             // Each look lets a frame pass, so the change moves on between samples.
-            while (view.clock < 1 && samples < 200) {
-                darkest = Math.min(darkest, light())
-                ++samples
+            while (view.clock < 1 && looks.length < 200) {
+                looks.push({ light: light(grabImage(view), middle), leavingX: leaving.x, enteringX: entering.x })
                 waitForRendering(view, 100)
             }
             settle(view)
-            const after = light()
-            verify(samples > 0)
-            verify(darkest >= Math.min(before, after) - 9, "before " + before + ", after " + after + ", darkest " + darkest)
+            const history = grabImage(view)
+            verify(looks.length > 0)
+            // The darkest either screen shows at the point of it that is under the middle (its
+            // neighbours too, for a screen between two pixels); where neither is, the white page.
+            const under = (image, screenX) => {
+                const x = middle - screenX
+                let darkest = 3 * 255
+                for (const column of [Math.floor(x), Math.ceil(x)])
+                    if (column >= 0 && column < view.width)
+                        darkest = Math.min(darkest, light(image, column))
+                return darkest
+            }
+            for (const look of looks) {
+                const floor = Math.min(under(home, look.leavingX), under(history, look.enteringX))
+                verify(look.light >= floor - 9, JSON.stringify(look) + ", screens under it " + floor)
+            }
         }
 
         function test_barKeepsItsGapAboveTheHomeIndicator() {
