@@ -98,8 +98,9 @@ Item {
             Item {
                 id: body
                 anchors.fill: parent
-                // The content's own background is cut to the rounded corners too.
-                layer.enabled: true
+                // The content's own background is cut to the rounded corners too. The mask is
+                // built only while the sheet is up: a sheet nobody opened costs the start nothing.
+                layer.enabled: sheet.presented
                 layer.effect: OpacityMask { maskSource: cornerMask }
 
                 Rectangle {
