@@ -70,7 +70,7 @@ std::pair<QImage, bool> decodedHeader(const std::optional<QByteArray> &bytes)
 } // namespace
 
 ResultViewModel::ResultViewModel(QObject *parent)
-    : ScreenViewModel(parent)
+    : ScreenViewModel(Speech::Own, parent)
 {
 }
 
