@@ -12,6 +12,16 @@ ScreenViewModel::ScreenViewModel(Speech speech, QObject *parent)
 
 ScreenViewModel::~ScreenViewModel() = default;
 
+AppState *ScreenViewModel::state() const
+{
+    return m_state;
+}
+
+Services *ScreenViewModel::services() const
+{
+    return m_services;
+}
+
 void ScreenViewModel::setState(AppState *state)
 {
     if (m_state == state)

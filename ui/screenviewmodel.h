@@ -29,9 +29,10 @@ public:
     explicit ScreenViewModel(Speech speech, QObject *parent = nullptr);
     ~ScreenViewModel() override;
 
-    [[nodiscard]] AppState *state() const { return m_state; }
+    // Out of line, so that users of a screen need not see the full state and services types.
+    [[nodiscard]] AppState *state() const;
     void setState(AppState *state);
-    [[nodiscard]] Services *services() const { return m_services; }
+    [[nodiscard]] Services *services() const;
     void setServices(Services *services);
     [[nodiscard]] SpeechService *speech() const { return m_speech.get(); }
 

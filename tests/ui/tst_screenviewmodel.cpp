@@ -6,6 +6,7 @@
 #include "contentviewmodel.h"
 #include "historyviewmodel.h"
 #include "homeviewmodel.h"
+#include "languagepickerviewmodel.h"
 #include "profileviewmodel.h"
 #include "resultviewmodel.h"
 #include "scanviewmodel.h"
@@ -33,8 +34,9 @@ const QList<std::pair<const char *, MakeScreen>> &screens()
 {
     static const QList<std::pair<const char *, MakeScreen>> all{
         { "assistant", maker<AssistantViewModel>() }, { "history", maker<HistoryViewModel>() },
-        { "home", maker<HomeViewModel>() },           { "profile", maker<ProfileViewModel>() },
-        { "result", maker<ResultViewModel>() },       { "scan", maker<ScanViewModel>() },
+        { "home", maker<HomeViewModel>() },           { "language", maker<LanguagePickerViewModel>() },
+        { "profile", maker<ProfileViewModel>() },     { "result", maker<ResultViewModel>() },
+        { "scan", maker<ScanViewModel>() },
     };
     return all;
 }
