@@ -24,7 +24,6 @@
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -42,9 +41,6 @@ struct DesktopSettings
     // Origins that replace the configured backend and weather service (a stand-in on any port).
     QString backendOrigin = qEnvironmentVariable("BROTELA_BACKEND_URL");
     QString weatherOrigin = qEnvironmentVariable("BROTELA_WEATHER_URL");
-    // For the start-up benchmark: print "first frame" once the window has shown its first
-    // picture, and quit.
-    bool quitAfterFirstFrame = qEnvironmentVariableIsSet("BROTELA_QUIT_AFTER_FIRST_FRAME");
 };
 
 // BrotelaApp: owns the state and the services for the whole run; the state is made once,
@@ -74,23 +70,6 @@ public:
     }
 
     [[nodiscard]] bool shown() const { return !m_engine.rootObjects().isEmpty(); }
-
-    // Says so on stdout when the window's first frame is on the screen, then quits.
-    void quitAfterFirstFrame()
-    {
-        auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
-        if (!window)
-            return;
-        // Swapped on the render thread: told there, the moment it happens.
-        auto told = std::make_shared<std::atomic_bool>(false);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [told] {
-            if (told->exchange(true))
-                return;
-            std::printf("first frame\n");
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        }, Qt::DirectConnection);
-    }
 
 private:
     // Members go in reverse order: the views first, then the state, and only then the services
@@ -144,7 +123,5 @@ int main(int argc, char *argv[])
     brotela.show();
     if (!brotela.shown())
         return 1;
-    if (settings.quitAfterFirstFrame)
-        brotela.quitAfterFirstFrame();
     return QGuiApplication::exec();
 }

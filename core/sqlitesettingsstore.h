@@ -38,7 +38,8 @@ public:
     // The file in the app-data location the app keeps its settings in; its folder is created.
     [[nodiscard]] static QString defaultFilePath();
 
-    // False when the file could not be opened, so values last only as long as the store.
+    // False when the file could not be opened for writing, so values set last only as long as
+    // the store.
     [[nodiscard]] bool isPersistent() const { return m_db != nullptr; }
 
     [[nodiscard]] std::optional<QString> string(const QString &key) const override;

@@ -347,7 +347,8 @@ Item {
             return null
         }
         opacity: scanScreenItem ? scanScreenItem.opacity : 0
-        visible: opacity > 0
+        // The scanning overlay stands in front of everything on the scan screen, this included.
+        visible: opacity > 0 && !(scanScreenItem && scanScreenItem.model && scanScreenItem.model.analyzing)
         enabled: rootState.screen === ContentViewModel.Scan
         // In the status bar's strip, clear of the scan screen's own top bar.
         x: 12

@@ -1,7 +1,7 @@
 // Cold start of the real app with a full history (100 entries, each with its 720 x 900 photo):
 // from starting the process to its window's first swapped frame, under the display the run is
 // given (Xvfb with Mesa's software OpenGL, as in the suites), caches warm from a first start.
-// The app says "first frame" on stdout when told to quit after it.
+// Qt's render-loop timing log tells when that frame is swapped.
 
 #include "appstate.h"
 #include "photoroad.h"
@@ -55,57 +55,69 @@ struct DataHome
     bool valid = false;
 };
 
-// Milliseconds from starting the app to its "first frame"; negative when it never says so.
-double startOnce(const QString &dataHome)
+// Milliseconds from starting the app to its window's first swapped frame, as Qt's own render
+// loop reports it on its timing log; negative when no frame comes. The app is stopped then: what
+// follows the first frame is not measured.
+double startOnce(const QString &dataHome, const QString &program = QStringLiteral(BROTELA_APP))
 {
     QProcess app;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    environment.insert(QStringLiteral("BROTELA_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
     app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.setReadChannel(QProcess::StandardError);
     QElapsedTimer clock;
     clock.start();
-    app.start(QStringLiteral(BROTELA_APP), {});
+    app.start(program, {});
     double ms = -1;
-    while (app.waitForReadyRead(10000)) {
-        if (app.readAll().contains("first frame")) {
+    QByteArray log;
+    while (ms < 0 && app.waitForReadyRead(10000)) {
+        log += app.readAllStandardError();
+        if (log.toLower().contains("frame rendered"))
             ms = double(clock.nsecsElapsed()) / 1e6;
-            break;
-        }
     }
-    if (!app.waitForFinished(10000))
-        app.kill();
+    app.kill();
     app.waitForFinished();
     return ms;
 }
 
-std::vector<double> &starts()
+// First-frame times in milliseconds: the app's, and the empty window's (the floor).
+std::vector<double> &starts(bool floor)
 {
-    static std::vector<double> all;
-    return all;
+    static std::vector<double> app;
+    static std::vector<double> empty;
+    return floor ? empty : app;
 }
 
-void coldStart(benchmark::State &state)
+void coldStart(benchmark::State &state, bool floor)
 {
     static DataHome home;
     if (!home.valid || qEnvironmentVariableIsEmpty("DISPLAY")) {
         state.SkipWithError("no photograph, or no display: run under xvfb-run");
         return;
     }
+    const QString program = floor ? QStringLiteral(EMPTY_WINDOW) : QStringLiteral(BROTELA_APP);
     // The first start fills the caches (files, fonts, shaders) that a second one finds warm.
-    startOnce(home.dir.path());
+    startOnce(home.dir.path(), program);
     for (auto _ : state) {
-        const double ms = startOnce(home.dir.path());
+        const double ms = startOnce(home.dir.path(), program);
         if (ms < 0) {
-            state.SkipWithError("the app showed no frame");
+            state.SkipWithError("no frame came");
             return;
         }
-        starts().push_back(ms);
+        starts(floor).push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
 }
-BENCHMARK(coldStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(coldStart, app, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(coldStart, emptyWindow, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+double median(std::vector<double> all)
+{
+    std::sort(all.begin(), all.end());
+    return all.empty() ? 0 : all[all.size() / 2];
+}
 
 } // namespace
 
@@ -115,12 +127,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::vector<double> all = starts();
-    if (!all.empty()) {
-        std::sort(all.begin(), all.end());
-        const double median = all[all.size() / 2];
-        std::printf("first frame: median %.0f ms (fastest %.0f, slowest %.0f) = %.2f of the %.0f ms target\n", median,
-                    all.front(), all.back(), median / targetMs, targetMs);
-    }
+    const double appMs = median(starts(false));
+    const double floorMs = median(starts(true));
+    if (appMs > 0 && floorMs > 0)
+        std::printf("first frame: app median %.0f ms, empty window %.0f ms = %.2f of the floor; %.2f of the %.0f ms target\n",
+                    appMs, floorMs, appMs / floorMs, appMs / targetMs, targetMs);
     return 0;
 }

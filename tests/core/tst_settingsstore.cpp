@@ -74,6 +74,8 @@ public:
         : m_folder(QFile::encodeName(folder)), m_options("size=" + QByteArray::number(bytes))
     {
         m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, m_options.constData()) == 0;
+        if (!m_mounted)
+            m_refusal = QString::fromLocal8Bit(std::strerror(errno));
     }
     ~Tmpfs()
     {
@@ -84,6 +86,8 @@ public:
     Tmpfs &operator=(const Tmpfs &) = delete;
 
     [[nodiscard]] bool isMounted() const { return m_mounted; }
+    // Why the mount was refused.
+    [[nodiscard]] QString refusal() const { return m_refusal; }
     [[nodiscard]] QString filePath(const QString &name) const { return QFile::decodeName(m_folder) + '/' + name; }
     bool setReadOnly(bool readOnly)
     {
@@ -118,6 +122,7 @@ private:
     QByteArray m_folder;
     QByteArray m_options;
     bool m_mounted = false;
+    QString m_refusal;
 };
 
 using Save = std::function<void(SettingsStore &)>;
@@ -189,7 +194,7 @@ private:
         auto disk = std::make_unique<Tmpfs>(folder, 8 * 1024 * 1024);
         if (!disk->isMounted()) {
             const QString reason = QStringLiteral("mounting a tmpfs was refused (%1); run as root where mounts are allowed")
-                                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                                           .arg(disk->refusal());
             QTest::qSkip(qPrintable(reason), __FILE__, __LINE__);
             return nullptr;
         }

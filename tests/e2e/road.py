@@ -203,6 +203,9 @@ class Road:
         with self.step("analizar-overlay"):
             w.tap_named("Analizar", BUTTON)
             w.find("Analizando", pyatspi.ROLE_ANIMATION, timeout=10)
+            # The overlay stands in front of the whole scan screen, its way home included.
+            if w.all_shown(lambda a: a.name == "Volver al inicio"):
+                raise StepFailed("the way home shows over the scanning overlay")
         with self.step("result"):
             w.wait_gone("Analizando", pyatspi.ROLE_ANIMATION, timeout=DIAGNOSE_DELAY_MS / 1000 + 30)
             if [r for r in self.requests_to("/api/diagnose") if r[2] != 200]:
