@@ -288,11 +288,11 @@ class Road:
             w.find(self.condition, BUTTON, contains=True)
 
     def _thumbnail_of(self, row):
-        # The thumbnail is the square at the row's leading edge.
-        x, y, width, height = row.extents()
-
+        # The thumbnail is the square at the row's leading edge, wherever the row is at the
+        # moment of each look: found while its tab still slides in, the row moves on.
         class Box:
             def extents(self_inner):
+                x, y, width, height = row.extents()
                 return x + 14, y + (height - 72) // 2, 72, 72
         return Box()
 
