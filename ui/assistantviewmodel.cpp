@@ -35,7 +35,7 @@ QStringList AssistantViewModel::defaultSuggestions()
 }
 
 AssistantViewModel::AssistantViewModel(QObject *parent)
-    : ScreenViewModel(parent)
+    : ScreenViewModel(Speech::Own, parent)
     , m_suggestions(defaultSuggestions())
 {
     connect(&m_messages, &ChatListModel::countChanged, this, &AssistantViewModel::chatEmptyChanged);

@@ -15,29 +15,15 @@ QString folded(const QString &text, const QLocale &locale)
 } // namespace
 
 HistoryViewModel::HistoryViewModel(QObject *parent)
-    : QObject(parent)
+    : ScreenViewModel(Speech::None, parent)
 {
 }
 
-void HistoryViewModel::setState(AppState *state)
+void HistoryViewModel::stateAttached()
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (m_state)
         connect(m_state, &AppState::historyChanged, this, &HistoryViewModel::refilter);
-    emit stateChanged();
     refilter();
-}
-
-void HistoryViewModel::setServices(Services *services)
-{
-    if (services == m_services)
-        return;
-    m_services = services;
-    emit servicesChanged();
 }
 
 void HistoryViewModel::setQuery(const QString &query)

@@ -5,22 +5,17 @@
 
 #include "recordlistmodel.h"
 #include "records.h"
+#include "screenviewmodel.h"
 #include "services.h"
 
 #include <QLocale>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class AppState;
-
-class HistoryViewModel : public QObject
+class HistoryViewModel : public ScreenViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(RecordListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
@@ -28,10 +23,6 @@ class HistoryViewModel : public QObject
 public:
     explicit HistoryViewModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppState *state() const { return m_state; }
-    void setState(AppState *state);
-    [[nodiscard]] Services *services() const { return m_services; }
-    void setServices(Services *services);
     [[nodiscard]] QString query() const { return m_query; }
     void setQuery(const QString &query);
     // The user's locale by default; it decides which letters count as the same case.
@@ -51,16 +42,13 @@ public:
                                                                const QLocale &locale);
 
 signals:
-    void stateChanged();
-    void servicesChanged();
     void queryChanged();
     void emptyChanged();
 
 private:
+    void stateAttached() override;
     void refilter();
 
-    QPointer<AppState> m_state;
-    QPointer<Services> m_services;
     QString m_query;
     QLocale m_locale;
     RecordListModel m_rows;

@@ -6,17 +6,12 @@
 #include "services.h"
 
 HomeViewModel::HomeViewModel(QObject *parent)
-    : QObject(parent)
+    : ScreenViewModel(Speech::None, parent)
 {
 }
 
-void HomeViewModel::setState(AppState *state)
+void HomeViewModel::stateAttached()
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (m_state) {
         connect(m_state, &AppState::displayPlaceChanged, this, &HomeViewModel::placeLineChanged);
         connect(m_state, &AppState::displayDetailChanged, this, &HomeViewModel::placeLineChanged);
@@ -24,18 +19,9 @@ void HomeViewModel::setState(AppState *state)
         connect(m_state, &AppState::weatherIconChanged, this, &HomeViewModel::weatherChanged);
         connect(m_state, &AppState::historyChanged, this, &HomeViewModel::recentChanged);
     }
-    emit stateChanged();
     emit placeLineChanged();
     emit weatherChanged();
     emit recentChanged();
-}
-
-void HomeViewModel::setServices(Services *services)
-{
-    if (services == m_services)
-        return;
-    m_services = services;
-    emit servicesChanged();
 }
 
 void HomeViewModel::setRoot(ContentViewModel *root)

@@ -5,24 +5,21 @@
 // that follows a drag and springs back flat on release.
 
 #include "records.h"
+#include "screenviewmodel.h"
 #include "services.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QPointF>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-class AppState;
 class ContentViewModel;
 
-class HomeViewModel : public QObject
+class HomeViewModel : public ScreenViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(ContentViewModel *root READ root WRITE setRoot NOTIFY rootChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(QString placeLine READ placeLine NOTIFY placeLineChanged)
@@ -44,10 +41,6 @@ public:
 
     explicit HomeViewModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppState *state() const { return m_state; }
-    void setState(AppState *state);
-    [[nodiscard]] Services *services() const { return m_services; }
-    void setServices(Services *services);
     [[nodiscard]] ContentViewModel *root() const { return m_root; }
     void setRoot(ContentViewModel *root);
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
@@ -84,8 +77,6 @@ public:
     Q_INVOKABLE void springStep(double seconds);
 
 signals:
-    void stateChanged();
-    void servicesChanged();
     void rootChanged();
     void reduceMotionChanged();
     void placeLineChanged();
@@ -95,12 +86,11 @@ signals:
     void springingChanged();
 
 private:
+    void stateAttached() override;
     void startScan(ScanMode mode);
     void setTilt(QPointF tilt);
     void setSpringing(bool springing);
 
-    QPointer<AppState> m_state;
-    QPointer<Services> m_services;
     QPointer<ContentViewModel> m_root;
     bool m_reduceMotion = false;
     QPointF m_tilt;

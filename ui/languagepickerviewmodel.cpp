@@ -5,16 +5,15 @@
 
 #include <QVariantMap>
 
-void LanguagePickerViewModel::setState(AppState *state)
+LanguagePickerViewModel::LanguagePickerViewModel(QObject *parent)
+    : ScreenViewModel(Speech::None, parent)
 {
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
+}
+
+void LanguagePickerViewModel::stateAttached()
+{
     if (m_state)
         connect(m_state, &AppState::languageChanged, this, &LanguagePickerViewModel::selectedCodeChanged);
-    emit stateChanged();
     emit selectedCodeChanged();
 }
 

@@ -3,27 +3,21 @@
 // The language chooser: the seven app languages as rows, the one in use marked, and the
 // choice stored in the state before the presenter is told it is done.
 
-#include <QObject>
-#include <QPointer>
+#include "screenviewmodel.h"
+
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class AppState;
-
-class LanguagePickerViewModel : public QObject
+class LanguagePickerViewModel : public ScreenViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
     // One map per language, in table order: code, name, country, flag.
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
     Q_PROPERTY(QString selectedCode READ selectedCode NOTIFY selectedCodeChanged)
 
 public:
-    using QObject::QObject;
-
-    [[nodiscard]] AppState *state() const { return m_state; }
-    void setState(AppState *state);
+    explicit LanguagePickerViewModel(QObject *parent = nullptr);
 
     [[nodiscard]] static QVariantList languages();
     // The code that carries the check mark: the state's language as it stands, stored or not.
@@ -33,10 +27,9 @@ public:
     Q_INVOKABLE void choose(const QString &code);
 
 signals:
-    void stateChanged();
     void selectedCodeChanged();
     void done();
 
 private:
-    QPointer<AppState> m_state;
+    void stateAttached() override;
 };

@@ -10,6 +10,11 @@
 
 #include <algorithm>
 
+ProfileViewModel::ProfileViewModel(QObject *parent)
+    : ScreenViewModel(Speech::Own, parent)
+{
+}
+
 void ProfileViewModel::stateAttached()
 {
     if (m_state) {

@@ -37,7 +37,7 @@ public:
     static constexpr double minimumRate() { return 0.35; }
     static constexpr double maximumRate() { return 0.65; }
 
-    using ScreenViewModel::ScreenViewModel;
+    explicit ProfileViewModel(QObject *parent = nullptr);
 
     [[nodiscard]] static QVariantList languageEntries();
     [[nodiscard]] static QVariantList provinceEntries();

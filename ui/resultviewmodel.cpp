@@ -70,7 +70,7 @@ std::pair<QImage, bool> decodedHeader(const std::optional<QByteArray> &bytes)
 } // namespace
 
 ResultViewModel::ResultViewModel(QObject *parent)
-    : ScreenViewModel(parent)
+    : ScreenViewModel(Speech::Own, parent)
 {
 }
 
@@ -276,7 +276,9 @@ QCoro::Task<> ResultViewModel::decodeHeaderTask(QPointer<ResultViewModel> screen
                                                 std::optional<QByteArray> bytes)
 {
     // Photos and the fallback picture are large enough to stall a frame: decode on a worker.
-    const auto [image, fallback] = co_await QtConcurrent::run(decodedHeader, bytes);
+    // Named before it is awaited: GCC 12 destroys the temporaries of a co_await expression twice.
+    auto decoding = QtConcurrent::run(decodedHeader, bytes);
+    const auto [image, fallback] = co_await decoding;
     if (!screen || screen->m_headerGeneration != generation)
         co_return;
     screen->m_headerImage = image;

@@ -15,28 +15,18 @@ const QString analysisFailedMessage = QStringLiteral("No se pudo completar el an
 }
 
 ScanViewModel::ScanViewModel(QObject *parent)
-    : QObject(parent)
+    : ScreenViewModel(Speech::None, parent)
 {
 }
 
 ScanViewModel::~ScanViewModel() = default;
 
-void ScanViewModel::setState(AppState *state)
+void ScanViewModel::servicesAttached()
 {
-    if (m_state == state)
+    if (m_camera)
         return;
-    m_state = state;
-    emit stateChanged();
-}
-
-void ScanViewModel::setServices(Services *services)
-{
-    if (m_services || !services)
-        return;
-    m_services = services;
-    m_camera = new CameraModel(services->permissions(), services->makeCameraBackend(), this);
+    m_camera = new CameraModel(m_services->permissions(), m_services->makeCameraBackend(), this);
     connect(m_camera, &CameraModel::errorMessageChanged, this, &ScanViewModel::messageChanged);
-    emit servicesChanged();
     emit messageChanged();
 }
 

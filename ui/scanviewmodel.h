@@ -7,11 +7,11 @@
 #include "appstate.h"
 #include "photoroad.h"
 #include "records.h"
+#include "screenviewmodel.h"
 #include "services.h"
 
 #include <QCoroTask>
 #include <QImage>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -22,12 +22,10 @@
 class CameraModel;
 Q_MOC_INCLUDE("cameramodel.h")
 
-class ScanViewModel : public QObject
+class ScanViewModel : public ScreenViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppState *state READ state WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
     // The screen's camera, made once the services are set.
     Q_PROPERTY(CameraModel *camera READ camera NOTIFY servicesChanged)
     // The scan mode's raw value; it only names the screen and picks a chip.
@@ -62,11 +60,6 @@ public:
     explicit ScanViewModel(QObject *parent = nullptr);
     ~ScanViewModel() override;
 
-    [[nodiscard]] AppState *state() const { return m_state; }
-    void setState(AppState *state);
-    [[nodiscard]] Services *services() const { return m_services; }
-    // The camera is made from the first services set; later ones are ignored.
-    void setServices(Services *services);
     [[nodiscard]] CameraModel *camera() const { return m_camera; }
 
     [[nodiscard]] QString mode() const { return m_mode.rawValue(); }
@@ -105,8 +98,6 @@ public:
     Q_INVOKABLE void dismissResult();
 
 signals:
-    void stateChanged();
-    void servicesChanged();
     void modeChanged();
     void organChanged();
     void capturedChanged();
@@ -118,6 +109,8 @@ signals:
     void shutterFlashChanged();
 
 private:
+    // The camera is made from the first services set; later ones keep it.
+    void servicesAttached() override;
     void setCaptured(const PreparedPhoto &photo);
     void setError(const QString &error);
     void setAnalyzing(const Photo &photo);
@@ -127,8 +120,6 @@ private:
     static QCoro::Task<> runAnalysis(QPointer<ScanViewModel> self, QPointer<AppState> state, quint64 analysis,
                                      PreparedPhoto photo, Organ organ, QString province);
 
-    QPointer<AppState> m_state;
-    QPointer<Services> m_services;
     CameraModel *m_camera = nullptr;
     ScanMode m_mode;
     Organ m_organ;

@@ -10,9 +10,9 @@ class AppState;
 class Services;
 class SpeechService;
 
-// What a screen's view model is handed: the shared state and the device services, of which it
-// makes its own speech service once. The service is shared so that work outliving the screen (a
-// translation, say) can still read aloud with it.
+// What a screen's view model is handed: the shared state and the device services. A screen that
+// reads aloud or listens makes its own speech service from the first services set; the service is
+// shared so that work outliving the screen (a translation, say) can still read aloud with it.
 class ScreenViewModel : public QObject
 {
     Q_OBJECT
@@ -23,12 +23,16 @@ class ScreenViewModel : public QObject
     Q_PROPERTY(Services *services READ services WRITE setServices NOTIFY servicesChanged)
 
 public:
-    explicit ScreenViewModel(QObject *parent = nullptr);
+    // Whether the screen needs a speech service of its own.
+    enum class Speech : bool { None, Own };
+
+    explicit ScreenViewModel(Speech speech, QObject *parent = nullptr);
     ~ScreenViewModel() override;
 
-    [[nodiscard]] AppState *state() const { return m_state; }
+    // Out of line, so that users of a screen need not see the full state and services types.
+    [[nodiscard]] AppState *state() const;
     void setState(AppState *state);
-    [[nodiscard]] Services *services() const { return m_services; }
+    [[nodiscard]] Services *services() const;
     void setServices(Services *services);
     [[nodiscard]] SpeechService *speech() const { return m_speech.get(); }
 
@@ -39,10 +43,15 @@ signals:
 protected:
     // A new state has been set; the old one no longer reaches this object.
     virtual void stateAttached() {}
+    // New services have been set (never called for none).
+    virtual void servicesAttached() {}
     // The screen's speech service has just been made.
     virtual void speechMade() {}
 
     QPointer<AppState> m_state;
     QPointer<Services> m_services;
     std::shared_ptr<SpeechService> m_speech;
+
+private:
+    Speech m_wantsSpeech;
 };
