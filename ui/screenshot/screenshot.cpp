@@ -15,12 +15,12 @@
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 //   brotela_screenshot --out result.png --diagnosis black-pod.json --photo pod.jpg
 //                                                            the result screen of that diagnosis
-//   brotela_screenshot --out scan.png --tab 1 --no-prompt --permission Camera=Denied   no camera
-//   brotela_screenshot --out live.png --tab 1 --no-prompt --permission Camera=AuthorizedWhenInUse \
+//   brotela_screenshot --out scan.png --tab 1 --permission Camera=Denied   no camera
+//   brotela_screenshot --out live.png --tab 1 --permission Camera=AuthorizedWhenInUse \
 //       --camera-image leaf.jpg                                  the camera showing a picture
-//   brotela_screenshot --out review.png --tab 1 --no-prompt --pick leaf.jpg   a photo under review
-//   brotela_screenshot --out flash.png --tab 1 --no-prompt --camera-image leaf.jpg --shutter --wait 750
-//   brotela_screenshot --out busy.png --tab 1 --no-prompt --pick leaf.jpg --analyze
+//   brotela_screenshot --out review.png --tab 1 --pick leaf.jpg   a photo under review
+//   brotela_screenshot --out flash.png --tab 1 --camera-image leaf.jpg --shutter --wait 750
+//   brotela_screenshot --out busy.png --tab 1 --pick leaf.jpg --analyze
 //       sent for analysis (to the configured backend, brotela-standin by default)
 
 #include "accessibility.h"
@@ -84,7 +84,6 @@ int main(int argc, char *argv[])
     const QCommandLineOption chat(QStringLiteral("chat"), QStringLiteral("Start with a short conversation in the chat."));
     const QCommandLineOption prompt(QStringLiteral("prompt"),
                                     QStringLiteral("Leave the location question open (by default it is answered, refused)."));
-    const QCommandLineOption noPrompt(QStringLiteral("no-prompt"), QStringLiteral("The default; kept for older calls."));
     const QCommandLineOption answered(QStringLiteral("permission"),
                                       QStringLiteral("A stored permission answer, e.g. Camera=Denied or "
                                                      "Camera=AuthorizedWhenInUse; repeatable."),
@@ -115,7 +114,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption weather(QStringLiteral("weather"), QStringLiteral("The weather shown, e.g. 27°."),
                                      QStringLiteral("text"));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
-                       crop, zoom, chat, prompt, noPrompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
+                       crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
                        analyze, history, search, place, weather});
     parser.process(app);
     if (!parser.isSet(out)) {
