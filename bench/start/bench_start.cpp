@@ -1,9 +1,11 @@
-// Cold start of the real app with a full history (100 entries, each with its 720 x 900 photo):
-// from starting the process to its window's first swapped frame, under the display the run is
-// given (Xvfb with Mesa's software OpenGL, as in the suites), caches warm from a first start.
-// Qt's render-loop timing log tells when that frame is swapped.
+// Cold start of the real app as a returning farmer finds it (language chosen, location answered,
+// a full history of 100 entries, each with its 720 x 900 photo): from starting the process to
+// its window's first drawn and swapped frame, under the display the run is given (Xvfb with
+// Mesa's software OpenGL, as in the suites), caches warm from a first start. Qt's render-loop
+// logs tell when that frame is swapped.
 
 #include "appstate.h"
+#include "desktoppermissions.h"
 #include "photoroad.h"
 #include "sqlitesettingsstore.h"
 #include "testjpeg.h"
@@ -48,6 +50,10 @@ struct DataHome
             history.append(record);
         }
         state.setHistory(history);
+        state.setLanguage(QStringLiteral("es"));
+        state.setProvince(QStringLiteral("Litoral"));
+        store.setString(DesktopPermissions::storeKey(Permissions::Resource::Location),
+                        QStringLiteral("Denied"));
         valid = !photo.stored.isEmpty();
     }
 
@@ -55,15 +61,17 @@ struct DataHome
     bool valid = false;
 };
 
-// Milliseconds from starting the app to its window's first swapped frame, as Qt's own render
-// loop reports it on its timing log; negative when no frame comes. The app is stopped then: what
-// follows the first frame is not measured.
+// Milliseconds from starting the app to its window's first drawn frame, as Qt's own render loop
+// reports it; negative when no frame comes. The render thread's first pass usually finds the
+// window not ready and draws nothing, yet logs it as a frame, so a pass that skipped rendering
+// does not count. The app is stopped then: what follows the first frame is not measured.
 double startOnce(const QString &dataHome, const QString &program = QStringLiteral(BROTELA_APP))
 {
     QProcess app;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("qt.scenegraph.time.renderloop.debug=true\nqt.scenegraph.renderloop.debug=true"));
     app.setProcessEnvironment(environment);
     app.setStandardOutputFile(QProcess::nullDevice());
     app.setReadChannel(QProcess::StandardError);
@@ -72,10 +80,20 @@ double startOnce(const QString &dataHome, const QString &program = QStringLitera
     app.start(program, {});
     double ms = -1;
     QByteArray log;
+    bool skipped = false;
     while (ms < 0 && app.waitForReadyRead(10000)) {
         log += app.readAllStandardError();
-        if (log.toLower().contains("frame rendered"))
-            ms = double(clock.nsecsElapsed()) / 1e6;
+        qsizetype end;
+        while (ms < 0 && (end = log.indexOf('\n')) >= 0) {
+            const QByteArray line = log.first(end);
+            log.remove(0, end + 1);
+            if (line.contains("syncAndRender: start"))
+                skipped = false;
+            else if (line.contains("skipping render"))
+                skipped = true;
+            else if (line.contains("frame rendered") && !skipped)
+                ms = double(clock.nsecsElapsed()) / 1e6;
+        }
     }
     app.kill();
     app.waitForFinished();
