@@ -283,8 +283,7 @@ class Road:
     def history_lists_it(self):
         w = self.window
         with self.step("history-lists-it"):
-            w.tap_named("Mi finca", BUTTON)
-            w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT)
+            self.open_history()
             row = w.find(self.condition, BUTTON, contains=True)
             self.shown_photo(lambda: self._thumbnail_of(row), "the history row's thumbnail")
         with self.step("search-by-crop"):
@@ -294,6 +293,14 @@ class Road:
             w.key("ctrl+a", "BackSpace")
             w.type_text(self.crop)
             w.find(self.condition, BUTTON, contains=True)
+
+    def open_history(self):
+        """The history tab, once home has slid away: home's recent card names the same
+        diagnosis and would otherwise be found on its way out."""
+        w = self.window
+        w.tap_named("Mi finca", BUTTON)
+        w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT)
+        w.wait_gone("Identificar", BUTTON)
 
     @staticmethod
     def _thumbnail_of(row):
@@ -318,7 +325,7 @@ class Road:
     def history_kept(self):
         w = self.window
         with self.step("history-kept"):
-            w.tap_named("Mi finca", BUTTON)
+            self.open_history()
             row = w.find(self.condition, BUTTON, contains=True)
             self.shown_photo(lambda: self._thumbnail_of(row), "the kept row's thumbnail")
         with self.step("applied-kept"):
