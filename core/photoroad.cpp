@@ -302,21 +302,33 @@ void columnPass(const Taps &columns, [[maybe_unused]] const void *packed, const 
     }
 }
 
-// A 4-byte-per-pixel bitmap (B, G, R, X) seen through its first row and its stride.
+// A 4-byte-per-pixel bitmap (B, G, R, X) in memory, handed to the resampler row by row.
 struct Pixels
 {
     const uchar *bits = nullptr;
     qsizetype stride = 0;
     QSize size;
+
+    [[nodiscard]] QSize sourceSize() const { return size; }
+    void keep(int) {}
+    [[nodiscard]] const uchar *row(int index) const { return bits + index * stride; }
 };
+
+// Stored rows turned upright are written a block at a time: each pixel of a stored row lands in
+// a different upright row, and a block puts that many neighbours side by side in one write.
+constexpr int turnBlockRows = 8;
 
 // The region of source (in its pixels, fractional edges allowed) resampled to out, in the
 // source's own orientation, and turned upright by o on the way out: rows first, over whole rows
-// at a time, then columns.
-QImage resample(Pixels source, QRectF region, QSize out, Orientation o = {})
+// at a time, then columns. The source hands its rows over in order (row(), null once it cannot),
+// holding the last keep() of them at once; a null image when it failed.
+template<typename Source>
+QImage resample(Source &source, QRectF region, QSize out, Orientation o = {})
 {
-    const Taps rows = tapsFor(region.top(), region.height(), out.height(), source.size.height());
-    Taps columns = tapsFor(region.left(), region.width(), out.width(), source.size.width());
+    const QSize sourceSize = source.sourceSize();
+    const Taps rows = tapsFor(region.top(), region.height(), out.height(), sourceSize.height());
+    Taps columns = tapsFor(region.left(), region.width(), out.width(), sourceSize.width());
+    source.keep(rows.count);
 
     // Only the columns the crop reaches take part in the row pass.
     const int firstColumn = *std::min_element(columns.index.begin(), columns.index.end());
@@ -346,27 +358,36 @@ QImage resample(Pixels source, QRectF region, QSize out, Orientation o = {})
 #endif
     std::vector<qint16> line(spanBytes);
     std::vector<const uchar *> from(rows.count);
+    std::vector<quint32> block(o.transposed ? size_t(turnBlockRows) * out.width() : 0);
+    int blockStart = 0;
+    const auto flushBlock = [&](int end) {
+        for (int x = 0; x < out.width(); ++x) {
+            uchar *to = place.origin + x * place.dx + blockStart * place.dy;
+            for (int j = 0; j < end - blockStart; ++j, to += place.dy)
+                *reinterpret_cast<quint32 *>(to) = block[size_t(j) * out.width() + x];
+        }
+        blockStart = end;
+    };
     for (int y = 0; y < out.height(); ++y) {
-        for (int t = 0; t < rows.count; ++t)
-            from[t] = source.bits + rows.index[size_t(y) * rows.count + t] * source.stride + firstColumn * 4;
-        rowPass(from.data(), &rows.weight[size_t(y) * rows.count], rows.used[y], line.data(), spanBytes);
-        columnPass(columns, packed, line.data(), place.origin + y * place.dy, place.dx, out.width());
+        const int used = rows.used[y];
+        for (int t = 0; t < used; ++t) {
+            const uchar *row = source.row(rows.index[size_t(y) * rows.count + t]);
+            if (!row)
+                return {};
+            from[t] = row + firstColumn * 4;
+        }
+        rowPass(from.data(), &rows.weight[size_t(y) * rows.count], used, line.data(), spanBytes);
+        if (!o.transposed) {
+            columnPass(columns, packed, line.data(), place.origin + y * place.dy, place.dx, out.width());
+            continue;
+        }
+        columnPass(columns, packed, line.data(),
+                   reinterpret_cast<uchar *>(&block[size_t(y - blockStart) * out.width()]), 4, out.width());
+        if (y + 1 - blockStart == turnBlockRows || y + 1 == out.height())
+            flushBlock(y + 1);
     }
     return result;
 }
-
-// What the fast decode leaves for resampling: the decoded rows of the crop at the chosen DCT
-// scale, where the crop lies in them, and the sizes the outputs take.
-struct CropDecode
-{
-    // Left uninitialised: every byte is decoded into before it is read.
-    std::unique_ptr<uchar[]> rows;
-    QSize decoded;
-    QRectF region;
-    Orientation orientation;
-    QSize cropPixels;
-    QSize uploadPixels;
-};
 
 // The upload's pixel size for a crop of the given points and pixels: the crop itself when it
 // already fits.
@@ -376,89 +397,141 @@ QSize uploadPixelsFor(QSizeF cropPoints, QSize cropPixels)
     return points == cropPoints ? cropPixels : Photo::pixelsOf(points);
 }
 
-// Decodes only what the crop needs. False when libjpeg fails or warns, or the bitmap would be
-// larger than the plain road accepts: then the plain road decides.
-bool decodeCrop(const QByteArray &encoded, CropDecode &job)
+// A camera JPEG decoded at a reduced DCT scale and only where the crop lies, a few rows at a time
+// as the resampler takes them, so that the decoded crop never sits in memory whole. Rows below
+// the crop are never decoded.
+class CropDecoder
 {
-    jpeg_decompress_struct info;
-    ErrorManager errors;
-    info.err = quietErrors(errors);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(encoded.constData()), (unsigned long)encoded.size());
-    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK
-        || quint64(info.image_width) * info.image_height > largestDecodedPixels) {
-        jpeg_destroy_decompress(&info);
-        return false;
+public:
+    CropDecoder() = default;
+    CropDecoder(const CropDecoder &) = delete;
+    CropDecoder &operator=(const CropDecoder &) = delete;
+    ~CropDecoder()
+    {
+        if (m_created)
+            jpeg_destroy_decompress(&m_info);
     }
 
-    const int ws = int(info.image_width);
-    const int hs = int(info.image_height);
-    const Orientation o = Orientation::fromExif(exifOrientation(info.marker_list));
-    const QSize uprightSize = o.transposed ? QSize(hs, ws) : QSize(ws, hs);
-    const QRect crop = Photo::centerCropPixels(QSizeF(uprightSize), 1.0, uprightSize);
-    if (crop.isEmpty()) {
-        jpeg_destroy_decompress(&info);
-        return false;
+    // Reads the header and sets the decode up. False when libjpeg fails, or the bitmap would be
+    // larger than the plain road accepts: then the plain road decides.
+    bool open(const QByteArray &encoded)
+    {
+        m_info.err = quietErrors(m_errors);
+        if (setjmp(m_errors.jump))
+            return false;
+        jpeg_create_decompress(&m_info);
+        m_created = true;
+        jpeg_mem_src(&m_info, reinterpret_cast<const unsigned char *>(encoded.constData()), (unsigned long)encoded.size());
+        jpeg_save_markers(&m_info, JPEG_APP0 + 1, 0xffff);
+        if (jpeg_read_header(&m_info, TRUE) != JPEG_HEADER_OK
+            || quint64(m_info.image_width) * m_info.image_height > largestDecodedPixels)
+            return false;
+
+        const int ws = int(m_info.image_width);
+        const int hs = int(m_info.image_height);
+        const Orientation o = Orientation::fromExif(exifOrientation(m_info.marker_list));
+        const QSize uprightSize = o.transposed ? QSize(hs, ws) : QSize(ws, hs);
+        const QRect crop = Photo::centerCropPixels(QSizeF(uprightSize), 1.0, uprightSize);
+        if (crop.isEmpty())
+            return false;
+        const QSize out = uploadPixelsFor(QSizeF(crop.size()), crop.size());
+
+        // The crop and the output in the stored bitmap's own frame.
+        int x0 = o.transposed ? crop.top() : crop.left();
+        int x1 = o.transposed ? crop.bottom() + 1 : crop.right() + 1;
+        int y0 = o.transposed ? crop.left() : crop.top();
+        int y1 = o.transposed ? crop.right() + 1 : crop.bottom() + 1;
+        if (o.mirrorX)
+            std::tie(x0, x1) = std::pair(ws - x1, ws - x0);
+        if (o.mirrorY)
+            std::tie(y0, y1) = std::pair(hs - y1, hs - y0);
+        const QSize storedOut = o.transposed ? out.transposed() : out;
+
+        // The smallest of the DCT scales libjpeg-turbo runs in SIMD (1/8, 1/4, 1/2, 1) at which the
+        // crop covers at least 94% of the output. The odd eighths take its scalar IDCTs (the chroma at
+        // twice the size), which cost more than the full decode saves; the few percent a 1/2 decode
+        // may be stretched by stay far inside the quality budget the tests hold the road to.
+        int m = 1;
+        while (m < 8 && ((x1 - x0) * m * 100 < storedOut.width() * 8 * 94 || (y1 - y0) * m * 100 < storedOut.height() * 8 * 94))
+            m *= 2;
+        m_info.scale_num = unsigned(m);
+        m_info.scale_denom = 8;
+        m_info.out_color_space = JCS_EXT_BGRX;
+        jpeg_start_decompress(&m_info);
+
+        const double k = m / 8.0;
+        const QRectF scaled(x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k);
+        JDIMENSION left = JDIMENSION(std::floor(scaled.left()));
+        JDIMENSION width = std::min(JDIMENSION(std::ceil(scaled.right())), m_info.output_width) - left;
+        if (left > 0 || width < m_info.output_width)
+            jpeg_crop_scanline(&m_info, &left, &width);
+        m_top = JDIMENSION(std::floor(scaled.top()));
+        const JDIMENSION bottom = std::min(JDIMENSION(std::ceil(scaled.bottom())), m_info.output_height);
+        if (m_top > 0 && jpeg_skip_scanlines(&m_info, m_top) != m_top)
+            return false;
+
+        m_decoded = QSize(int(m_info.output_width), int(bottom - m_top));
+        m_region = scaled.translated(-double(left), -double(m_top));
+        m_orientation = o;
+        m_cropPixels = crop.size();
+        m_uploadPixels = out;
+        return true;
     }
-    const QSize out = uploadPixelsFor(QSizeF(crop.size()), crop.size());
 
-    // The crop and the output in the stored bitmap's own frame.
-    int x0 = o.transposed ? crop.top() : crop.left();
-    int x1 = o.transposed ? crop.bottom() + 1 : crop.right() + 1;
-    int y0 = o.transposed ? crop.left() : crop.top();
-    int y1 = o.transposed ? crop.right() + 1 : crop.bottom() + 1;
-    if (o.mirrorX)
-        std::tie(x0, x1) = std::pair(ws - x1, ws - x0);
-    if (o.mirrorY)
-        std::tie(y0, y1) = std::pair(hs - y1, hs - y0);
-    const QSize storedOut = o.transposed ? out.transposed() : out;
+    [[nodiscard]] QSize sourceSize() const { return m_decoded; }
+    [[nodiscard]] QRectF region() const { return m_region; }
+    [[nodiscard]] Orientation orientation() const { return m_orientation; }
+    [[nodiscard]] QSize cropPixels() const { return m_cropPixels; }
+    [[nodiscard]] QSize uploadPixels() const { return m_uploadPixels; }
 
-    // The smallest of the DCT scales libjpeg-turbo runs in SIMD (1/8, 1/4, 1/2, 1) at which the
-    // crop covers at least 94% of the output. The odd eighths take its scalar IDCTs (the chroma at
-    // twice the size), which cost more than the full decode saves; the few percent a 1/2 decode
-    // may be stretched by stay far inside the quality budget the tests hold the road to.
-    int m = 1;
-    while (m < 8 && ((x1 - x0) * m * 100 < storedOut.width() * 8 * 94 || (y1 - y0) * m * 100 < storedOut.height() * 8 * 94))
-        m *= 2;
-    info.scale_num = unsigned(m);
-    info.scale_denom = 8;
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-
-    const double k = m / 8.0;
-    const QRectF scaled(x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k);
-    JDIMENSION left = JDIMENSION(std::floor(scaled.left()));
-    JDIMENSION width = std::min(JDIMENSION(std::ceil(scaled.right())), info.output_width) - left;
-    if (left > 0 || width < info.output_width)
-        jpeg_crop_scanline(&info, &left, &width);
-    const JDIMENSION top = JDIMENSION(std::floor(scaled.top()));
-    const JDIMENSION bottom = std::min(JDIMENSION(std::ceil(scaled.bottom())), info.output_height);
-    if (top > 0 && jpeg_skip_scanlines(&info, top) != top) {
-        jpeg_destroy_decompress(&info);
-        return false;
+    // The resampler holds at most this many rows at once: the rows before them may be reused.
+    void keep(int rows)
+    {
+        m_ringRows = std::max(rows, 1);
+        m_ring.resize(size_t(m_ringRows) * m_decoded.width() * 4);
     }
 
-    const size_t stride = size_t(info.output_width) * 4;
-    job.rows.reset(new uchar[stride * (bottom - top)]);
-    while (info.output_scanline < bottom) {
-        JSAMPROW row = job.rows.get() + stride * (info.output_scanline - top);
-        if (jpeg_read_scanlines(&info, &row, 1) != 1)
-            break;
+    // Row index of the crop's decoded rows, decoding up to it; null when libjpeg fails or warns.
+    const uchar *row(int index)
+    {
+        while (m_next <= index) {
+            if (!readRow(slot(m_next)) || m_errors.pub.num_warnings != 0)
+                return nullptr;
+            ++m_next;
+        }
+        return slot(index);
     }
-    const bool whole = info.output_scanline == bottom && errors.pub.num_warnings == 0;
-    job.decoded = QSize(int(info.output_width), int(bottom - top));
-    job.region = scaled.translated(-double(left), -double(top));
-    job.orientation = o;
-    job.cropPixels = crop.size();
-    job.uploadPixels = out;
-    // The rows below the crop are never decoded.
-    jpeg_destroy_decompress(&info);
-    return whole;
+
+private:
+    uchar *slot(int index) { return m_ring.data() + size_t(index % m_ringRows) * m_decoded.width() * 4; }
+
+    // Its own jump target, so that a fatal error unwinds no C++ frame.
+    bool readRow(JSAMPROW to)
+    {
+        if (setjmp(m_errors.jump))
+            return false;
+        return jpeg_read_scanlines(&m_info, &to, 1) == 1;
+    }
+
+    jpeg_decompress_struct m_info{};
+    ErrorManager m_errors{};
+    bool m_created = false;
+    JDIMENSION m_top = 0;
+    QSize m_decoded;
+    QRectF m_region;
+    Orientation m_orientation;
+    QSize m_cropPixels;
+    QSize m_uploadPixels;
+    std::vector<uchar> m_ring;
+    int m_ringRows = 1;
+    int m_next = 0;
+};
+
+// An opaque bitmap in memory, resampled.
+QImage resampled(const QImage &image, QRectF region, QSize out)
+{
+    Pixels source{ image.constBits(), image.bytesPerLine(), image.size() };
+    return resample(source, region, out);
 }
 
 bool encodeRows(const QImage &image, int quality, QByteArray &bytes)
@@ -507,7 +580,7 @@ PreparedPhoto finish(QImage upload, QSizeF cropPoints)
     const QSize storedPixels = storedPoints == cropPoints ? upload.size() : Photo::pixelsOf(storedPoints);
     const QImage stored = storedPixels == upload.size()
             ? upload
-            : resample(Pixels{upload.constBits(), upload.bytesPerLine(), upload.size()}, QRectF(QPointF(0, 0), QSizeF(upload.size())), storedPixels);
+            : resampled(upload, QRectF(QPointF(0, 0), QSizeF(upload.size())), storedPixels);
     prepared.stored = PhotoRoad::encodeJpeg(stored, PhotoRoad::storedQuality);
     prepared.review = Photo::withPointSize(std::move(upload), cropPoints);
     return prepared;
@@ -545,20 +618,25 @@ PreparedPhoto fromPhoto(const Photo &photo)
     const QSize out = uploadPixelsFor(cropPoints, crop.size());
     QImage upload = out == crop.size()
             ? image.copy(crop)
-            : resample(Pixels{image.constBits(), image.bytesPerLine(), image.size()}, QRectF(crop), out);
+            : resampled(image, QRectF(crop), out);
     return finish(std::move(upload), cropPoints);
 }
 
 PreparedPhoto fromEncoded(const QByteArray &encoded)
 {
-    CropDecode job;
-    if (!decodeCrop(encoded, job))
+    QImage upload;
+    QSizeF cropPoints;
+    {
+        CropDecoder decoder;
+        if (decoder.open(encoded)) {
+            const Orientation o = decoder.orientation();
+            upload = resample(decoder, decoder.region(), o.transposed ? decoder.uploadPixels().transposed() : decoder.uploadPixels(), o);
+            cropPoints = QSizeF(decoder.cropPixels());
+        }
+    }
+    if (upload.isNull())
         return fromPhoto(Photo::fromEncoded(encoded));
-    const QSize storedOut = job.orientation.transposed ? job.uploadPixels.transposed() : job.uploadPixels;
-    const Pixels rows{job.rows.get(), qsizetype(job.decoded.width()) * 4, job.decoded};
-    QImage upload = resample(rows, job.region, storedOut, job.orientation);
-    job.rows.reset();
-    return finish(std::move(upload), QSizeF(job.cropPixels));
+    return finish(std::move(upload), cropPoints);
 }
 
 } // namespace PhotoRoad
