@@ -112,15 +112,22 @@ int exifOrientation(jpeg_saved_marker_ptr marker)
     return 1;
 }
 
-// One output sample's sources along one axis: an even number of taps (for pairwise
-// multiply-add), each a source index and a fixed-point weight, a sample's weights summing to one.
+// One output sample's sources along one axis: an even number of consecutive source samples
+// from a start (for pairwise multiply-add), each with a fixed-point weight, a sample's weights
+// summing to one. Taps past the source's far edge carry no weight.
 struct Taps
 {
     int count = 0;
-    std::vector<int> index;
+    std::vector<int> start;
     std::vector<qint16> weight;
     // How many of a sample's taps carry weight, rounded up to even: the rest are skipped.
     std::vector<int> used;
+
+    // The most taps any sample uses: the column pass gives every pixel as many, so that its loop
+    // runs the same way for all of them.
+    [[nodiscard]] int widest() const { return *std::max_element(used.begin(), used.end()); }
+    // The furthest source sample any output reaches when each takes widest() taps.
+    [[nodiscard]] int reach() const { return *std::max_element(start.begin(), start.end()) + widest() - 1; }
 };
 
 // Area averaging (what Qt's smooth scaling does when shrinking) of the source span
@@ -131,12 +138,12 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
     const double step = length / outCount;
     taps.count = step >= 1 ? int(std::ceil(step)) + 1 : 2;
     taps.count += taps.count % 2;
-    taps.index.assign(size_t(outCount) * taps.count, 0);
+    taps.start.assign(size_t(outCount), 0);
     taps.weight.assign(size_t(outCount) * taps.count, 0);
     taps.used.assign(size_t(outCount), taps.count);
     std::vector<double> raw(taps.count);
+    std::vector<double> folded(taps.count);
     for (int k = 0; k < outCount; ++k) {
-        int *index = &taps.index[size_t(k) * taps.count];
         qint16 *weight = &taps.weight[size_t(k) * taps.count];
         std::fill(raw.begin(), raw.end(), 0.0);
         int first = 0;
@@ -156,11 +163,17 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
             raw[0] = 1 - f;
             raw[1] = f;
         }
+        // A blend that reaches past either edge takes the edge sample instead: its weight folds
+        // onto it, so that the taps stay consecutive.
+        const int base = std::clamp(first, 0, sourceCount - 1);
+        std::fill(folded.begin(), folded.end(), 0.0);
+        for (int t = 0; t < taps.count; ++t)
+            folded[std::clamp(first + t, 0, sourceCount - 1) - base] += raw[t];
+
         int sum = 0;
         int heaviest = 0;
         for (int t = 0; t < taps.count; ++t) {
-            index[t] = std::clamp(first + t, 0, sourceCount - 1);
-            weight[t] = qint16(std::lround(raw[t] * weightOne));
+            weight[t] = qint16(std::lround(folded[t] * weightOne));
             sum += weight[t];
             if (weight[t] > weight[heaviest])
                 heaviest = t;
@@ -175,8 +188,9 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
             ++lo;
         while (hi > lo && weight[hi - 1] == 0)
             --hi;
-        std::rotate(index, index + lo, index + taps.count);
         std::rotate(weight, weight + lo, weight + taps.count);
+        std::fill(weight + taps.count - lo, weight + taps.count, qint16(0));
+        taps.start[k] = base + lo;
         taps.used[k] = std::max(2, (hi - lo + 1) & ~1);
     }
     return taps;
@@ -264,41 +278,65 @@ std::vector<PackedPair> packedPairs(const Taps &columns)
         pairs[t / 2].weights = _mm_set1_epi32(int(quint16(columns.weight[t])) | (int(columns.weight[t + 1]) << 16));
     return pairs;
 }
+
+// One output pixel's four channels, still scaled: the sum of its taps over a row-pass line, two
+// neighbouring source pixels per load.
+template<int Pairs>
+inline __m128i columnSum(const qint16 *from, const PackedPair *pair, int pairCount)
+{
+    __m128i sum = _mm_set1_epi32(1 << (byteShift - 1));
+    for (int p = 0; p < (Pairs > 0 ? Pairs : pairCount); ++p, ++pair, from += 8) {
+        const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)), pair->weights));
+    }
+    return _mm_srai_epi32(sum, byteShift);
+}
+
+// Pixels [x, width) two at a time, each from pairCount pairs of taps; returns where it stopped.
+template<int Pairs>
+int columnPassPairs(const Taps &columns, const PackedPair *pairs, int pairCount, const qint16 *line, quint32 *to,
+                    int x, int width)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const size_t pairsPerPixel = size_t(columns.count / 2);
+    const int *start = columns.start.data();
+    for (; x + 2 <= width; x += 2) {
+        const __m128i a = columnSum<Pairs>(line + start[x] * 4, pairs + x * pairsPerPixel, pairCount);
+        const __m128i b = columnSum<Pairs>(line + start[x + 1] * 4, pairs + (x + 1) * pairsPerPixel, pairCount);
+        const __m128i words = _mm_packs_epi32(a, b);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + x), _mm_or_si128(_mm_packus_epi16(words, words), opaque));
+    }
+    return x;
+}
 #endif
 
-// One output row from one row-pass line, each pixel the weighted sum of its column taps.
-void columnPass(const Taps &columns, [[maybe_unused]] const void *packed, const qint16 *line, uchar *to,
-                qsizetype dx, int width)
+// One output row from one row-pass line, each pixel the weighted sum of taps widest taps (the
+// ones past its own carry no weight).
+void columnPass(const Taps &columns, int taps, [[maybe_unused]] const void *packed, const qint16 *line, quint32 *to,
+                int width)
 {
-    const int count = columns.count;
-    const int *index = columns.index.data();
-    const qint16 *weight = columns.weight.data();
+    int x = 0;
 #ifdef __SSE2__
     const auto *pairs = static_cast<const PackedPair *>(packed);
+    // The common shrinking ratios take one or two pairs: their loops unroll.
+    if (taps == 2)
+        x = columnPassPairs<1>(columns, pairs, 1, line, to, x, width);
+    else if (taps == 4)
+        x = columnPassPairs<2>(columns, pairs, 2, line, to, x, width);
+    else
+        x = columnPassPairs<0>(columns, pairs, taps / 2, line, to, x, width);
 #endif
-    for (int x = 0; x < width; ++x, index += count, weight += count, to += dx) {
-        const int used = columns.used[x];
-#ifdef __SSE2__
-        __m128i sum = _mm_set1_epi32(1 << (byteShift - 1));
-        const PackedPair *pair = pairs + size_t(x) * (count / 2);
-        for (int t = 0; t < used; t += 2, ++pair) {
-            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t] * 4));
-            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t + 1] * 4));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair->weights));
-        }
-        const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sum, byteShift), sum);
-        *reinterpret_cast<quint32 *>(to) = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) | 0xff000000u;
-#else
+    for (; x < width; ++x) {
+        const qint16 *weight = columns.weight.data() + size_t(x) * columns.count;
+        const qint16 *from = line + columns.start[x] * 4;
         int sum[3] = { 0, 0, 0 };
-        for (int t = 0; t < used; ++t) {
-            const qint16 *p = line + index[t] * 4;
+        for (int t = 0; t < taps; ++t)
             for (int c = 0; c < 3; ++c)
-                sum[c] += weight[t] * p[c];
-        }
+                sum[c] += weight[t] * from[t * 4 + c];
+        uchar *pixel = reinterpret_cast<uchar *>(to + x);
         for (int c = 0; c < 3; ++c)
-            to[c] = uchar(std::clamp((sum[c] + (1 << (byteShift - 1))) >> byteShift, 0, 255));
-        to[3] = 0xff;
-#endif
+            pixel[c] = uchar(std::clamp((sum[c] + (1 << (byteShift - 1))) >> byteShift, 0, 255));
+        pixel[3] = 0xff;
     }
 }
 
@@ -316,7 +354,52 @@ struct Pixels
 
 // Stored rows turned upright are written a block at a time: each pixel of a stored row lands in
 // a different upright row, and a block puts that many neighbours side by side in one write.
-constexpr int turnBlockRows = 8;
+constexpr int turnBlockRows = 16;
+
+// Writes count stored rows of width pixels (one after another in block) where place puts them,
+// from the first at origin.
+void turnBlock(const quint32 *block, int width, int count, uchar *origin, const Placement &place)
+{
+    int x = 0;
+#ifdef __SSE2__
+    // Turned upright, four stored rows by four pixels make four runs of four upright neighbours:
+    // a 4 x 4 transpose in registers, each run written whole (backwards when mirrored).
+    if (place.dy == 4 || place.dy == -4) {
+        const bool backwards = place.dy < 0;
+        for (; x + 4 <= width; x += 4) {
+            int j = 0;
+            for (; j + 4 <= count; j += 4) {
+                const quint32 *from = block + size_t(j) * width + x;
+                const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+                const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + width));
+                const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * width));
+                const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 3 * width));
+                const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+                const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+                const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+                const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+                const __m128i runs[4] = { _mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                          _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3) };
+                for (int i = 0; i < 4; ++i) {
+                    uchar *to = origin + (x + i) * place.dx + j * place.dy;
+                    if (backwards)
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(to - 12), _mm_shuffle_epi32(runs[i], _MM_SHUFFLE(0, 1, 2, 3)));
+                    else
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), runs[i]);
+                }
+            }
+            for (; j < count; ++j)
+                for (int i = 0; i < 4; ++i)
+                    *reinterpret_cast<quint32 *>(origin + (x + i) * place.dx + j * place.dy) = block[size_t(j) * width + x + i];
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        uchar *to = origin + x * place.dx;
+        for (int j = 0; j < count; ++j, to += place.dy)
+            *reinterpret_cast<quint32 *>(to) = block[size_t(j) * width + x];
+    }
+}
 
 // The region of source (in its pixels, fractional edges allowed) resampled to out, in the
 // source's own orientation, and turned upright by o on the way out: rows first, over whole rows
@@ -327,15 +410,17 @@ QImage resample(Source &source, QRectF region, QSize out, Orientation o = {})
 {
     const QSize sourceSize = source.sourceSize();
     const Taps rows = tapsFor(region.top(), region.height(), out.height(), sourceSize.height());
-    Taps columns = tapsFor(region.left(), region.width(), out.width(), sourceSize.width());
+    const Taps columns = tapsFor(region.left(), region.width(), out.width(), sourceSize.width());
     source.keep(rows.count);
 
-    // Only the columns the crop reaches take part in the row pass.
-    const int firstColumn = *std::min_element(columns.index.begin(), columns.index.end());
-    const int lastColumn = *std::max_element(columns.index.begin(), columns.index.end());
-    for (int &index : columns.index)
-        index -= firstColumn;
-    const int spanBytes = (lastColumn - firstColumn + 1) * 4;
+    // Only the columns the crop reaches take part in the row pass; the weightless taps past the
+    // source's edge read zeros.
+    const int firstColumn = *std::min_element(columns.start.begin(), columns.start.end());
+    const int spanBytes = (std::min(columns.reach(), sourceSize.width() - 1) - firstColumn + 1) * 4;
+    const int columnTaps = columns.widest();
+    Taps shifted = columns;
+    for (int &start : shifted.start)
+        start -= firstColumn;
 
     QImage result(o.transposed ? out.transposed() : out, QImage::Format_RGB32);
     if (result.isNull())
@@ -351,38 +436,36 @@ QImage resample(Source &source, QRectF region, QSize out, Orientation o = {})
         place.origin += alongY * (out.height() - 1);
 
 #ifdef __SSE2__
-    const std::vector<PackedPair> pairs = packedPairs(columns);
+    const std::vector<PackedPair> pairs = packedPairs(shifted);
     const void *packed = pairs.data();
 #else
     const void *packed = nullptr;
 #endif
-    std::vector<qint16> line(spanBytes);
+    std::vector<qint16> line(size_t(columns.reach() - firstColumn + 1) * 4, 0);
     std::vector<const uchar *> from(rows.count);
-    std::vector<quint32> block(o.transposed ? size_t(turnBlockRows) * out.width() : 0);
+    // Rows written as they are (or mirrored within themselves) go straight to the result; the
+    // others wait in a block.
+    const bool direct = !o.transposed && !o.mirrorX;
+    std::vector<quint32> block(direct ? 0 : size_t(turnBlockRows) * out.width());
     int blockStart = 0;
     const auto flushBlock = [&](int end) {
-        for (int x = 0; x < out.width(); ++x) {
-            uchar *to = place.origin + x * place.dx + blockStart * place.dy;
-            for (int j = 0; j < end - blockStart; ++j, to += place.dy)
-                *reinterpret_cast<quint32 *>(to) = block[size_t(j) * out.width() + x];
-        }
+        turnBlock(block.data(), out.width(), end - blockStart, place.origin + blockStart * place.dy, place);
         blockStart = end;
     };
     for (int y = 0; y < out.height(); ++y) {
         const int used = rows.used[y];
         for (int t = 0; t < used; ++t) {
-            const uchar *row = source.row(rows.index[size_t(y) * rows.count + t]);
+            const uchar *row = source.row(std::min(rows.start[y] + t, sourceSize.height() - 1));
             if (!row)
                 return {};
             from[t] = row + firstColumn * 4;
         }
         rowPass(from.data(), &rows.weight[size_t(y) * rows.count], used, line.data(), spanBytes);
-        if (!o.transposed) {
-            columnPass(columns, packed, line.data(), place.origin + y * place.dy, place.dx, out.width());
+        if (direct) {
+            columnPass(shifted, columnTaps, packed, line.data(), reinterpret_cast<quint32 *>(place.origin + y * place.dy), out.width());
             continue;
         }
-        columnPass(columns, packed, line.data(),
-                   reinterpret_cast<uchar *>(&block[size_t(y - blockStart) * out.width()]), 4, out.width());
+        columnPass(shifted, columnTaps, packed, line.data(), &block[size_t(y - blockStart) * out.width()], out.width());
         if (y + 1 - blockStart == turnBlockRows || y + 1 == out.height())
             flushBlock(y + 1);
     }
