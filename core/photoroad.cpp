@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -189,7 +188,6 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
         while (hi > lo && weight[hi - 1] == 0)
             --hi;
         std::rotate(weight, weight + lo, weight + taps.count);
-        std::fill(weight + taps.count - lo, weight + taps.count, qint16(0));
         taps.start[k] = base + lo;
         taps.used[k] = std::max(2, (hi - lo + 1) & ~1);
     }
@@ -255,7 +253,7 @@ void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *
 }
 
 // Where the resampler writes: pixel x of row y of the stored-orientation output lands at
-// origin + x * dx + y * dy of the upright bitmap, so that the turn costs no pass of its own.
+// origin + x * dx + y * dy of the upright bitmap, so that the turn costs no pass over the result.
 struct Placement
 {
     uchar *origin = nullptr;
@@ -310,8 +308,8 @@ int columnPassPairs(const Taps &columns, const PackedPair *pairs, int pairCount,
 }
 #endif
 
-// One output row from one row-pass line, each pixel the weighted sum of taps widest taps (the
-// ones past its own carry no weight).
+// One output row from one row-pass line, each pixel the weighted sum of its first `taps` column
+// taps (those past its own carry no weight).
 void columnPass(const Taps &columns, int taps, [[maybe_unused]] const void *packed, const qint16 *line, quint32 *to,
                 int width)
 {
@@ -348,6 +346,7 @@ struct Pixels
     QSize size;
 
     [[nodiscard]] QSize sourceSize() const { return size; }
+    // Every row stays in memory.
     void keep(int) {}
     [[nodiscard]] const uchar *row(int index) const { return bits + index * stride; }
 };
