@@ -201,23 +201,58 @@ constexpr int lineShift = weightBits - lineBits;
 constexpr int byteShift = weightBits + lineBits;
 
 #ifdef __SSE2__
-// Eight bytes of a row-pass line from Pairs pairs of source rows, the weights of each pair packed
-// for one multiply-add.
+// The most pairs of source rows the vector row pass takes (a shrink by up to 15 times).
+constexpr int mostRowPairs = 8;
+
+// A row-pass line over bytes [0, bytes) sixteen at a time from Pairs pairs of source rows (or
+// pairCount when Pairs is 0), the weights of each pair packed for one multiply-add; returns where
+// it stopped.
 template<int Pairs>
-inline void rowPassSpan(const uchar *const *from, const __m128i *pairs, int count, qint16 *line, int i)
+int rowPassSpans(const uchar *const *rows, const __m128i *pairs, int pairCount, qint16 *line, int bytes)
+{
+    const int count = Pairs > 0 ? Pairs : pairCount;
+    // Kept in locals: the stores to the line would otherwise reload them every time.
+    const uchar *from[2 * mostRowPairs];
+    std::copy(rows, rows + 2 * count, from);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (lineShift - 1));
+    int i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i sums[4] = { half, half, half, half };
+        for (int p = 0; p < count; ++p) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[2 * p] + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[2 * p + 1] + i));
+            const __m128i aLow = _mm_unpacklo_epi8(a, zero);
+            const __m128i bLow = _mm_unpacklo_epi8(b, zero);
+            const __m128i aHigh = _mm_unpackhi_epi8(a, zero);
+            const __m128i bHigh = _mm_unpackhi_epi8(b, zero);
+            sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), pairs[p]));
+            sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), pairs[p]));
+            sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), pairs[p]));
+            sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), pairs[p]));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
+                         _mm_packs_epi32(_mm_srai_epi32(sums[0], lineShift), _mm_srai_epi32(sums[1], lineShift)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i + 8),
+                         _mm_packs_epi32(_mm_srai_epi32(sums[2], lineShift), _mm_srai_epi32(sums[3], lineShift)));
+    }
+    return i;
+}
+
+// Sixteen bytes of a row-pass line between two source rows, a + (b - a) x w: one multiply per
+// byte where a multiply-add takes two. The weight comes doubled and the difference scaled so that
+// the high half of their product keeps lineBits of fraction (cut, not rounded: a 64th of a level).
+inline void blendSpan(const uchar *a, const uchar *b, __m128i doubledWeight, qint16 *line, int i)
 {
     const __m128i zero = _mm_setzero_si128();
-    __m128i low = _mm_set1_epi32(1 << (lineShift - 1));
-    __m128i high = low;
-    const int pairCount = Pairs > 0 ? Pairs : count / 2;
-    for (int p = 0; p < pairCount; ++p) {
-        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[2 * p] + i)), zero);
-        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[2 * p + 1] + i)), zero);
-        low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pairs[p]));
-        high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pairs[p]));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
-                     _mm_packs_epi32(_mm_srai_epi32(low, lineShift), _mm_srai_epi32(high, lineShift)));
+    const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+    const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+    const auto half = [&](__m128i x, __m128i y) {
+        const __m128i step = _mm_slli_epi16(_mm_sub_epi16(y, x), lineShift - 1);
+        return _mm_add_epi16(_mm_slli_epi16(x, lineBits), _mm_mulhi_epi16(step, doubledWeight));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i), half(_mm_unpacklo_epi8(from, zero), _mm_unpacklo_epi8(to, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i + 8), half(_mm_unpackhi_epi8(from, zero), _mm_unpackhi_epi8(to, zero)));
 }
 #endif
 
@@ -226,21 +261,22 @@ void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *
 {
     int i = 0;
 #ifdef __SSE2__
-    constexpr int mostPairs = 8;
-    if (count <= 2 * mostPairs) {
-        __m128i pairs[mostPairs];
+    if (count <= 2 * mostRowPairs) {
+        __m128i pairs[mostRowPairs];
         for (int t = 0; t < count; t += 2)
             pairs[t / 2] = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
-        // The common shrinking ratios take one or two pairs: their loops unroll.
+        // The common shrinking ratios take one or two pairs: their loops unroll. A lone pair's
+        // weights sum to one (the second is below one: leading weightless taps are dropped).
         if (count == 2) {
-            for (; i + 8 <= bytes; i += 8)
-                rowPassSpan<1>(from, pairs, count, line, i);
+            const __m128i doubled = _mm_set1_epi16(qint16(weight[1] * 2));
+            const uchar *a = from[0];
+            const uchar *b = from[1];
+            for (; i + 16 <= bytes; i += 16)
+                blendSpan(a, b, doubled, line, i);
         } else if (count == 4) {
-            for (; i + 8 <= bytes; i += 8)
-                rowPassSpan<2>(from, pairs, count, line, i);
+            i = rowPassSpans<2>(from, pairs, 2, line, bytes);
         } else {
-            for (; i + 8 <= bytes; i += 8)
-                rowPassSpan<0>(from, pairs, count, line, i);
+            i = rowPassSpans<0>(from, pairs, count / 2, line, bytes);
         }
     }
 #endif
