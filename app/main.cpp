@@ -67,6 +67,14 @@ public:
     void show()
     {
         m_engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/AppWindow.qml")));
+        // The speech engine's start-up (speech-dispatcher and its voice modules) would compete
+        // with the first frame; it connects once that frame is on screen, well before a farmer
+        // can ask for anything to be read aloud.
+        if (auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst()))
+            QObject::connect(window, &QQuickWindow::frameSwapped, &m_engine, [this] { m_services.connectSpeech(); },
+                             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        else
+            m_services.connectSpeech();
     }
 
     [[nodiscard]] bool shown() const { return !m_engine.rootObjects().isEmpty(); }

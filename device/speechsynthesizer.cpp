@@ -226,8 +226,12 @@ SpeechEngine::SpeechEngine()
     m_thread->setObjectName(QStringLiteral("speech engine"));
     m_host->moveToThread(m_thread);
     m_thread->start();
-    // Everything sent to the host later queues up behind this.
-    QMetaObject::invokeMethod(m_host, [host = m_host] { host->create(); });
+}
+
+void SpeechEngine::connect()
+{
+    // Everything a synthesizer sends the host later queues up behind this.
+    std::call_once(m_connecting, [this] { QMetaObject::invokeMethod(m_host, [host = m_host] { host->create(); }); });
 }
 
 SpeechEngine::~SpeechEngine()
@@ -252,6 +256,7 @@ QtSpeechSynthesizer::QtSpeechSynthesizer(std::shared_ptr<SpeechEngine> engine, Q
     , m_engine(std::move(engine))
     , m_id(m_engine->m_host->attach(this))
 {
+    m_engine->connect();
 }
 
 QtSpeechSynthesizer::~QtSpeechSynthesizer()

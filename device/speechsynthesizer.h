@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // A voice of the engine: one of the locale's voices picked by name, or without a name the
@@ -56,8 +57,9 @@ class QThread;
 
 // The process's one connection to the system's speech engine (Qt TextToSpeech; on Linux that is
 // speech-dispatcher with espeak-ng), shared by every QtSpeechSynthesizer. Connecting takes
-// seconds (the engine lists every voice variant), so it starts at once, on a thread of its own,
-// when the engine is made at start-up; nothing on the user interface's thread ever waits for it.
+// seconds (the engine lists every voice variant), so it runs on a thread of its own and nothing
+// on the user interface's thread ever waits for it. It starts when asked to or, at the latest,
+// when the first synthesizer is made.
 class SpeechEngine
 {
 public:
@@ -68,6 +70,11 @@ public:
     SpeechEngine(const SpeechEngine &) = delete;
     SpeechEngine &operator=(const SpeechEngine &) = delete;
 
+    // Starts connecting, once; later calls do nothing. The app asks for it as soon as its first
+    // frame is on screen: the engine's start-up (it may spawn speech-dispatcher and its voice
+    // modules) would otherwise compete with that frame.
+    void connect();
+
     // Whether the engine has connected and its voices are known.
     [[nodiscard]] bool isReady() const;
 
@@ -75,6 +82,7 @@ private:
     friend class QtSpeechSynthesizer;
     QThread *m_thread;
     SpeechEngineHost *m_host;
+    std::once_flag m_connecting;
 };
 
 // SpeechSynthesizer over the shared SpeechEngine: cheap to make and to destroy. The engine speaks

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Brotela
 
 // The home screen: the hero picture under its green shade, the top bar with place and weather,
@@ -173,6 +172,7 @@ Item {
                     }
 
                     Text {
+                        id: headline
                         objectName: "headline"
                         width: parent.width
                         text: "¿Qué le pasa\na tu planta?"
@@ -181,13 +181,18 @@ Item {
                         color: "white"
                         Accessible.role: Accessible.Heading
                         Accessible.name: "¿Qué le pasa a tu planta?"
-                        layer.enabled: true
-                        layer.effect: DropShadow {
+
+                        // The phone's shadow radius works as the Gaussian's deviation, as for
+                        // every other shadow.
+                        TextShadow {
+                            z: -1
+                            anchors { fill: parent; margins: -extent }
+                            text: headline.text
+                            font: headline.font
+                            lineHeight: headline.lineHeight
                             color: Qt.rgba(0, 0, 0, 0.4)
-                            radius: 12
-                            samples: 25
+                            deviation: 12
                             verticalOffset: 6
-                            transparentBorder: true
                         }
                     }
 

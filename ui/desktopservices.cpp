@@ -19,6 +19,11 @@ DesktopServices::DesktopServices(SettingsStore &store, Settings settings)
 
 DesktopServices::~DesktopServices() = default;
 
+void DesktopServices::connectSpeech()
+{
+    qWarning("CONNECT SPEECH"); m_speechEngine->connect();
+}
+
 void DesktopServices::publish()
 {
     DesktopPermissionsForeign::setInstance(&m_permissions);

@@ -37,10 +37,12 @@ public:
 
     // Hands the services and the permission prompt's layer to QML, before the first engine.
     void publish();
+    // Starts connecting the speech engine, ahead of the first screen that speaks.
+    void connectSpeech();
 
 private:
     DesktopPermissions m_permissions;
-    // One speech engine for the process, connecting from the start; every speech service shares it.
+    // One speech engine for the process; every speech service shares it.
     std::shared_ptr<SpeechEngine> m_speechEngine;
     SilentHaptics m_haptics;
     SystemClipboard m_clipboard;

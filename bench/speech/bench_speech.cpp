@@ -37,7 +37,11 @@ NoPermissions permissions;
 
 std::shared_ptr<SpeechEngine> &sharedEngine()
 {
-    static std::shared_ptr<SpeechEngine> engine = std::make_shared<SpeechEngine>();
+    static std::shared_ptr<SpeechEngine> engine = [] {
+        auto connecting = std::make_shared<SpeechEngine>();
+        connecting->connect();
+        return connecting;
+    }();
     return engine;
 }
 
@@ -215,6 +219,7 @@ void QuitConnectedEngine(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<SpeechEngine>();
+        engine->connect();
         if (!waitUntilReady(*engine))
             return state.SkipWithError("the speech engine did not connect");
         state.ResumeTiming();
@@ -226,8 +231,11 @@ BENCHMARK(QuitConnectedEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 // Quitting just after start, while the engine is still connecting.
 void QuitWhileEngineConnects(benchmark::State &state)
 {
-    for (auto _ : state)
-        std::make_unique<SpeechEngine>().reset();
+    for (auto _ : state) {
+        auto engine = std::make_unique<SpeechEngine>();
+        engine->connect();
+        engine.reset();
+    }
 }
 BENCHMARK(QuitWhileEngineConnects)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -171,7 +171,11 @@ class TestSpeechStack : public QObject
 private:
     GrantingPermissions m_permissions;
     // The process's engine, as the app has it: connecting from the start of the suite.
-    std::shared_ptr<SpeechEngine> m_engine = std::make_shared<SpeechEngine>();
+    std::shared_ptr<SpeechEngine> m_engine = [] {
+        auto engine = std::make_shared<SpeechEngine>();
+        engine->connect();
+        return engine;
+    }();
 
     // Speaks the text with the real engine and measures how long the sink was loud meanwhile.
     // A cold engine is asked for its voice before it knows any, as on a screen opened at start.

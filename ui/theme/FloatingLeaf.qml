@@ -18,25 +18,15 @@ Item {
     implicitWidth: 92
     implicitHeight: 92
 
-    Rectangle {
-        id: glowShape
+    // The phone's blur radius works as the Gaussian's deviation.
+    Shadow {
+        objectName: "glow"
         anchors.centerIn: parent
         width: 92
         height: 92
-        radius: 46
+        radius: 6
+        cornerRadius: 46
         color: Qt.rgba(Theme.mint.r, Theme.mint.g, Theme.mint.b, 0.25)
-        visible: false
-    }
-
-    // The phone's blur radius works as the Gaussian's deviation; the kernel reaches three.
-    GaussianBlur {
-        objectName: "glow"
-        anchors.fill: glowShape
-        source: glowShape
-        deviation: 6
-        radius: 18
-        samples: 37
-        transparentBorder: true
     }
 
     Item {
@@ -79,27 +69,17 @@ Item {
             visible: false
         }
 
-        // The leaf's own shadow, as soft as its radius asks (deviation 12; the effect's kernel
-        // stops at 32 pixels, a little short of three deviations).
-        ColorOverlay {
-            id: silhouette
-            anchors.fill: parent
-            source: glyph
-            color: Qt.rgba(0, 0, 0, 0.35)
-            visible: false
-        }
-
-        GaussianBlur {
+        // The leaf's own shadow, as soft as its radius asks.
+        TextShadow {
             objectName: "leafShadow"
-            x: 0
-            y: 8
-            width: parent.width
-            height: parent.height
-            source: silhouette
+            anchors { fill: parent; margins: -extent }
+            text: glyph.text
+            font: glyph.font
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: Qt.rgba(0, 0, 0, 0.35)
             deviation: 12
-            radius: 32
-            samples: 65
-            transparentBorder: true
+            verticalOffset: 8
         }
 
         ShaderEffectSource {

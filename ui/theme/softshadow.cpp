@@ -1,56 +1,59 @@
 #include "softshadow.h"
 
+#include "alphablur.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
-qreal deviation(qreal radius)
+constexpr qreal radiusPerDeviation = 3.3333;
+
+qreal deviationOf(qreal radius)
 {
-    return (radius + 1) / 3.3333;
+    return (radius + 1) / radiusPerDeviation;
 }
 
-int extentOf(qreal radius)
+int extentOf(qreal deviation)
 {
-    return int(std::ceil(3 * deviation(radius)));
+    return int(std::ceil(3 * deviation));
 }
 
-// One horizontal and one vertical pass of a Gaussian over the alpha channel.
-void blurAlpha(QImage &image, qreal sigma)
+// The shape of the given size blurred, with extentOf(deviation) clear on every side, tinted.
+// Kept per look and size: few looks, many cards. Made while the scene is synchronised, which
+// happens on one thread at a time.
+QImage blurredShape(const QColor &color, qreal deviation, qreal cornerRadius, QSize shape)
 {
-    const int reach = int(std::ceil(3 * sigma));
-    std::vector<double> kernel(size_t(2 * reach + 1));
-    double sum = 0;
-    for (int i = -reach; i <= reach; ++i)
-        sum += kernel[size_t(i + reach)] = std::exp(-(i * i) / (2 * sigma * sigma));
-    for (double &k : kernel)
-        k /= sum;
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<double> alpha(size_t(w * h)), pass(size_t(w * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            alpha[size_t(y * w + x)] = qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            double v = 0;
-            for (int i = -reach; i <= reach; ++i)
-                v += kernel[size_t(i + reach)] * alpha[size_t(y * w + std::clamp(x + i, 0, w - 1))];
-            pass[size_t(y * w + x)] = v;
-        }
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            double v = 0;
-            for (int i = -reach; i <= reach; ++i)
-                v += kernel[size_t(i + reach)] * pass[size_t(std::clamp(y + i, 0, h - 1) * w + x)];
-            line[x] = qRgba(0, 0, 0, std::clamp(int(std::lround(v)), 0, 255));
-        }
+    static QHash<QString, QImage> images;
+    const QString key = QStringLiteral("%1/%2/%3/%4x%5").arg(color.name(QColor::HexArgb)).arg(deviation)
+                            .arg(cornerRadius).arg(shape.width()).arg(shape.height());
+    if (const auto found = images.constFind(key); found != images.cend())
+        return *found;
+    const int e = extentOf(deviation);
+    const QSize size = shape + QSize(2 * e, 2 * e);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(e, e), shape), cornerRadius, cornerRadius);
+        painter.fillPath(path, Qt::black);
     }
+    const QImage tinted = AlphaBlur::shadow(image, deviation, color);
+    images.insert(key, tinted);
+    return tinted;
+}
+
+// The side of the square shape a stretchable tile holds: wide enough that its middle pixel is
+// as covered as a large shape's middle, and that the rounded corners fit.
+int tileShapeSide(qreal deviation, qreal cornerRadius)
+{
+    return 2 * std::max(int(std::ceil(cornerRadius)), extentOf(deviation)) + 1;
 }
 
 } // namespace
@@ -69,11 +72,21 @@ void SoftShadow::setColor(const QColor &color)
     update();
 }
 
+qreal SoftShadow::radius() const
+{
+    return m_deviation * radiusPerDeviation - 1;
+}
+
 void SoftShadow::setRadius(qreal radius)
 {
-    if (qFuzzyCompare(radius, m_radius))
+    setDeviation(deviationOf(radius));
+}
+
+void SoftShadow::setDeviation(qreal deviation)
+{
+    if (qFuzzyCompare(deviation, m_deviation))
         return;
-    m_radius = radius;
+    m_deviation = deviation;
     emit changed();
     update();
 }
@@ -98,50 +111,29 @@ void SoftShadow::setVerticalOffset(qreal offset)
 
 qreal SoftShadow::extent() const
 {
-    return extentOf(m_radius);
+    return extentOf(m_deviation);
 }
 
 QImage SoftShadow::tile(const QColor &color, qreal radius, qreal cornerRadius)
 {
-    // Shadows are made and painted on the GUI thread; few looks, many cards.
-    static QHash<QString, QImage> tiles;
-    const QString key = QStringLiteral("%1/%2/%3").arg(color.name(QColor::HexArgb)).arg(radius).arg(cornerRadius);
-    if (const auto found = tiles.constFind(key); found != tiles.cend())
-        return *found;
-    const int e = extentOf(radius);
-    const int c = int(std::ceil(cornerRadius));
-    const int side = 2 * (e + c) + 1;
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(e, e, side - 2 * e, side - 2 * e), cornerRadius, cornerRadius);
-        painter.fillPath(shape, Qt::black);
-    }
-    blurAlpha(image, deviation(radius));
-    // Tint: the colour's own alpha scales the blurred coverage.
-    QImage tinted(side, side, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < side; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        auto *out = reinterpret_cast<QRgb *>(tinted.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const double a = qAlpha(in[x]) / 255.0 * color.alphaF();
-            out[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), int(std::lround(a * 255))));
-        }
-    }
-    tiles.insert(key, tinted);
-    return tinted;
+    const qreal deviation = deviationOf(radius);
+    const int side = tileShapeSide(deviation, cornerRadius);
+    return blurredShape(color, deviation, cornerRadius, QSize(side, side));
 }
 
 void SoftShadow::paint(QPainter *painter)
 {
-    const QImage source = tile(m_color, m_radius, m_cornerRadius);
-    const int corner = (source.width() - 1) / 2;
     const QRectF area(0, m_verticalOffset, width(), height());
-    if (area.width() < 2 * corner || area.height() < 2 * corner)
+    const int e = extentOf(m_deviation);
+    const int side = tileShapeSide(m_deviation, m_cornerRadius);
+    if (area.width() < side + 2 * e || area.height() < side + 2 * e) {
+        // A shape smaller than the tile's (a small button under a wide blur) is blurred whole.
+        const QSize shape(std::max(1, int(std::lround(area.width())) - 2 * e), std::max(1, int(std::lround(area.height())) - 2 * e));
+        painter->drawImage(area, blurredShape(m_color, m_deviation, m_cornerRadius, shape));
         return;
+    }
+    const QImage source = blurredShape(m_color, m_deviation, m_cornerRadius, QSize(side, side));
+    const int corner = (source.width() - 1) / 2;
     const qreal left = area.left(), top = area.top(), right = area.right(), bottom = area.bottom();
     const int s = source.width();
     const auto part = [&](QRectF to, QRect from) { painter->drawImage(to, source, from); };

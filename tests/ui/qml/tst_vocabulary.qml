@@ -80,6 +80,8 @@ Item {
         Item {
             anchors.fill: parent
             Shadow { x: 100; y: 100; width: 150; height: 150; radius: 10; color: "black" }
+            // A small disc under a blur wider than itself, like the bar's camera button.
+            Shadow { x: 300; y: 100; width: 40; height: 40; radius: 14; cornerRadius: 20; color: "black" }
         }
     }
 
@@ -178,6 +180,12 @@ Item {
             fuzzyCompare(shade(260), 0.16, 0.06)
             verify(shade(270) < 0.06)
             verify(shade(270) > 0)
+            // The small disc is blurred whole: darkest at its centre, alike on both sides.
+            const disc = (x, y) => 1 - image.red(x, y) / 255
+            verify(disc(320, 120) > 0.2)
+            verify(disc(320, 120) > disc(340, 120))
+            fuzzyCompare(disc(300, 120), disc(340, 120), 0.02)
+            fuzzyCompare(disc(320, 100), disc(300, 120), 0.02)
         }
 
         function test_chipOnMaterialOrFill() {

@@ -1,0 +1,154 @@
+// The CPU-made soft shadows: the blur's curve, and where a text's shadow lands.
+
+#include "alphablur.h"
+#include "textshadow.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+double alphaAt(const QImage &image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y)) / 255.0;
+}
+
+// Centre of the picture's alpha, in pixels.
+QPointF centroid(const QImage &image)
+{
+    double sum = 0, sx = 0, sy = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double a = alphaAt(image, x, y);
+            sum += a;
+            sx += a * x;
+            sy += a * y;
+        }
+    return sum > 0 ? QPointF(sx / sum, sy / sum) : QPointF(-1, -1);
+}
+
+// A shadow of the text in a box of the given size, laid out as the screens lay one out.
+struct Shaded
+{
+    explicit Shaded(const QString &text, QSizeF box = QSizeF(200, 120))
+    {
+        QFont font;
+        font.setPixelSize(40);
+        font.setBold(true);
+        shadow.setText(text);
+        shadow.setFont(font);
+        shadow.setColor(Qt::black);
+        shadow.setDeviation(3);
+        shadow.setSize(box + QSizeF(2 * shadow.extent(), 2 * shadow.extent()));
+    }
+    TextShadow shadow;
+};
+
+} // namespace
+
+class TestShadows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blurFollowsTheGaussian_data();
+    void blurFollowsTheGaussian();
+    void textShadowLiesUnderItsText();
+    void textShadowFollowsLayout();
+};
+
+void TestShadows::blurFollowsTheGaussian_data()
+{
+    QTest::addColumn<double>("sigma");
+    QTest::newRow("card, 3") << 3.0;
+    QTest::newRow("leaf, 12") << 12.0;
+    QTest::newRow("bar, 20") << 20.0;
+}
+
+// A half-plane's edge, blurred: half the shade at the edge, the normal curve's tail beyond it.
+void TestShadows::blurFollowsTheGaussian()
+{
+    QFETCH(double, sigma);
+    const int reach = int(std::ceil(4 * sigma));
+    // Tall enough that the row in the middle is clear of the blur reaching past the top and bottom.
+    QImage image(4 * reach, 2 * reach + 1, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 2 * reach; ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, 255));
+    // The edge of the shape lies between pixels 2 reach - 1 and 2 reach.
+    AlphaBlur::blur(image, sigma);
+    const auto shadeOut = [&](double distance) {
+        const double x = 2 * reach - 0.5 + distance;
+        const int left = int(std::floor(x));
+        const double t = x - left;
+        return (1 - t) * alphaAt(image, left, reach) + t * alphaAt(image, left + 1, reach);
+    };
+    const auto normalTail = [](double z) { return 0.5 * std::erfc(z / std::sqrt(2.0)); };
+    for (const double z : {0.0, 1.0, 2.0})
+        QVERIFY2(std::abs(shadeOut(z * sigma) - normalTail(z)) < 0.03,
+                 qPrintable(QStringLiteral("%1 deviations out: %2, not %3").arg(z).arg(shadeOut(z * sigma)).arg(normalTail(z))));
+    QCOMPARE(alphaAt(image, 4 * reach - 1, reach), 0.0);
+}
+
+void TestShadows::textShadowLiesUnderItsText()
+{
+    Shaded none {QString()};
+    QCOMPARE(centroid(none.shadow.picture()), QPointF(-1, -1));
+
+    Shaded shaded(QStringLiteral("II"));
+    const QImage picture = shaded.shadow.picture();
+    QCOMPARE(picture.size(), shaded.shadow.size().toSize());
+    // The border the blur needs stays clear at the far corners.
+    QCOMPARE(alphaAt(picture, 0, 0), 0.0);
+    QCOMPARE(alphaAt(picture, picture.width() - 1, picture.height() - 1), 0.0);
+
+    const QPointF still = centroid(picture);
+    shaded.shadow.setVerticalOffset(10);
+    const QPointF moved = centroid(shaded.shadow.picture());
+    QVERIFY2(std::abs(moved.y() - still.y() - 10) < 0.5, qPrintable(QString::number(moved.y() - still.y())));
+    QVERIFY(std::abs(moved.x() - still.x()) < 0.5);
+
+    // The colour's alpha scales the shade.
+    const auto darkestOf = [](const QImage &image) {
+        double darkest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::max(darkest, alphaAt(image, x, y));
+        return darkest;
+    };
+    const double darkest = darkestOf(picture);
+    shaded.shadow.setColor(QColor(0, 0, 0, 102));
+    const double lighter = darkestOf(shaded.shadow.picture());
+    QVERIFY(darkest > 0.5);
+    QVERIFY2(std::abs(lighter - 0.4 * darkest) < 0.02, qPrintable(QStringLiteral("%1 %2").arg(lighter).arg(darkest)));
+}
+
+void TestShadows::textShadowFollowsLayout()
+{
+    // Proportional line height: the second line comes up by half a line.
+    Shaded spaced(QStringLiteral("I\nI"), QSizeF(200, 200));
+    Shaded tight(QStringLiteral("I\nI"), QSizeF(200, 200));
+    tight.shadow.setLineHeight(0.5);
+    const double lineHeight = QFontMetricsF(spaced.shadow.font()).height();
+    const double raised = centroid(spaced.shadow.picture()).y() - centroid(tight.shadow.picture()).y();
+    QVERIFY2(std::abs(raised - lineHeight / 4) < 1, qPrintable(QString::number(raised)));
+
+    // Alignment in the box, both ways.
+    Shaded left(QStringLiteral("I"));
+    Shaded centred(QStringLiteral("I"));
+    centred.shadow.setHorizontalAlignment(Qt::AlignHCenter);
+    centred.shadow.setVerticalAlignment(Qt::AlignVCenter);
+    const QPointF middle(centred.shadow.width() / 2, centred.shadow.height() / 2);
+    QVERIFY(centroid(left.shadow.picture()).x() < middle.x() - 50);
+    QVERIFY(std::abs(centroid(centred.shadow.picture()).x() - middle.x()) < 2);
+    QVERIFY(std::abs(centroid(centred.shadow.picture()).y() - middle.y()) < 6);
+}
+
+QTEST_MAIN(TestShadows)
+
+#include "tst_shadows.moc"
