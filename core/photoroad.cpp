@@ -478,8 +478,8 @@ QImage resample(Source &source, QRectF region, QSize out, Orientation o = {})
 #endif
     std::vector<qint16> line(size_t(columns.reach() - firstColumn + 1) * 4, 0);
     std::vector<const uchar *> from(rows.count);
-    // Rows written as they are (or mirrored within themselves) go straight to the result; the
-    // others wait in a block.
+    // Rows that keep their pixel order (upright, or only flipped top to bottom) go straight to the
+    // result; the others wait in a block and are turned or mirrored on the way out.
     const bool direct = !o.transposed && !o.mirrorX;
     std::vector<quint32> block(direct ? 0 : size_t(turnBlockRows) * out.width());
     int blockStart = 0;
