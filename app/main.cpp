@@ -53,7 +53,8 @@ public:
         , m_services(m_store, DesktopServices::Settings{.cameraImage = settings.cameraImage})
         , m_locationProvider(PositioningLocationProvider::createForDesktop(settings.nmeaLog))
         , m_state(&m_store)
-        , m_accessibility(DesktopAccessibility::reducesMotion())
+        // Motion until the desktop has answered, which it does within milliseconds.
+        , m_accessibility(false)
     {
         // The backend client keeps the installation's "deviceID" beside the other settings.
         BrotelaAPI::setSettingsStore(&m_store);
@@ -62,6 +63,7 @@ public:
         AppStateForeign::setInstance(&m_state);
         m_services.publish();
         AccessibilityForeign::setInstance(&m_accessibility);
+        DesktopAccessibility::askReducesMotion(&m_accessibility, [this](bool reduce) { m_accessibility.setReduceMotion(reduce); });
     }
 
     void show()

@@ -14,10 +14,18 @@ PositioningLocationProvider *PositioningLocationProvider::createForDesktop(const
 {
     if (!replayLog.isEmpty())
         return replaying(replayLog, defaultTimeoutMs, parent);
-    if (!platformHasDefaultSource())
-        return new PositioningLocationProvider({}, defaultTimeoutMs, parent);
+    // Looked for at each request, not at start: finding the platform's source loads every
+    // positioning plugin and asks the system bus, which would hold up the first frame.
     return new PositioningLocationProvider(
-        [](QObject *owner) { return QGeoPositionInfoSource::createDefaultSource(owner); }, defaultTimeoutMs, parent);
+        [](QObject *owner) -> QGeoPositionInfoSource * {
+            QGeoPositionInfoSource *source = QGeoPositionInfoSource::createDefaultSource(owner);
+            if (source && source->supportedPositioningMethods() == QGeoPositionInfoSource::NoPositioningMethods) {
+                delete source;
+                return nullptr;
+            }
+            return source;
+        },
+        defaultTimeoutMs, parent);
 }
 
 PositioningLocationProvider *PositioningLocationProvider::replaying(const QString &nmeaLogPath, int timeoutMs,

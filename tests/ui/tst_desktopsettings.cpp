@@ -76,9 +76,17 @@ void TestDesktopSettings::viewsSeeTheDesktopSetting()
     file.write(keyfile);
     file.close();
 
-    // As main.cpp builds it.
-    Accessibility accessibility(DesktopAccessibility::reducesMotion());
+    // As main.cpp builds it: motion until the desktop has answered. The true starting value
+    // shows that a "keep the motion" answer really arrives.
+    Accessibility accessibility(true);
+    bool answered = false;
+    DesktopAccessibility::askReducesMotion(&accessibility, [&](bool reduce) {
+        QVERIFY(!answered);
+        answered = true;
+        accessibility.setReduceMotion(reduce);
+    });
     AccessibilityForeign::setInstance(&accessibility);
+    QTRY_VERIFY(answered);
 
     QQmlEngine engine;
     QQmlComponent component(&engine);
