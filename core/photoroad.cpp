@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -112,15 +111,22 @@ int exifOrientation(jpeg_saved_marker_ptr marker)
     return 1;
 }
 
-// One output sample's sources along one axis: an even number of taps (for pairwise
-// multiply-add), each a source index and a fixed-point weight, a sample's weights summing to one.
+// One output sample's sources along one axis: an even number of consecutive source samples
+// from a start (for pairwise multiply-add), each with a fixed-point weight, a sample's weights
+// summing to one. Taps past the source's far edge carry no weight.
 struct Taps
 {
     int count = 0;
-    std::vector<int> index;
+    std::vector<int> start;
     std::vector<qint16> weight;
     // How many of a sample's taps carry weight, rounded up to even: the rest are skipped.
     std::vector<int> used;
+
+    // The most taps any sample uses: the column pass gives every pixel as many, so that its loop
+    // runs the same way for all of them.
+    [[nodiscard]] int widest() const { return *std::max_element(used.begin(), used.end()); }
+    // The furthest source sample any output reaches when each takes widest() taps.
+    [[nodiscard]] int reach() const { return *std::max_element(start.begin(), start.end()) + widest() - 1; }
 };
 
 // Area averaging (what Qt's smooth scaling does when shrinking) of the source span
@@ -131,12 +137,12 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
     const double step = length / outCount;
     taps.count = step >= 1 ? int(std::ceil(step)) + 1 : 2;
     taps.count += taps.count % 2;
-    taps.index.assign(size_t(outCount) * taps.count, 0);
+    taps.start.assign(size_t(outCount), 0);
     taps.weight.assign(size_t(outCount) * taps.count, 0);
     taps.used.assign(size_t(outCount), taps.count);
     std::vector<double> raw(taps.count);
+    std::vector<double> folded(taps.count);
     for (int k = 0; k < outCount; ++k) {
-        int *index = &taps.index[size_t(k) * taps.count];
         qint16 *weight = &taps.weight[size_t(k) * taps.count];
         std::fill(raw.begin(), raw.end(), 0.0);
         int first = 0;
@@ -156,11 +162,17 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
             raw[0] = 1 - f;
             raw[1] = f;
         }
+        // A blend that reaches past either edge takes the edge sample instead: its weight folds
+        // onto it, so that the taps stay consecutive.
+        const int base = std::clamp(first, 0, sourceCount - 1);
+        std::fill(folded.begin(), folded.end(), 0.0);
+        for (int t = 0; t < taps.count; ++t)
+            folded[std::clamp(first + t, 0, sourceCount - 1) - base] += raw[t];
+
         int sum = 0;
         int heaviest = 0;
         for (int t = 0; t < taps.count; ++t) {
-            index[t] = std::clamp(first + t, 0, sourceCount - 1);
-            weight[t] = qint16(std::lround(raw[t] * weightOne));
+            weight[t] = qint16(std::lround(folded[t] * weightOne));
             sum += weight[t];
             if (weight[t] > weight[heaviest])
                 heaviest = t;
@@ -175,8 +187,8 @@ Taps tapsFor(double start, double length, int outCount, int sourceCount)
             ++lo;
         while (hi > lo && weight[hi - 1] == 0)
             --hi;
-        std::rotate(index, index + lo, index + taps.count);
         std::rotate(weight, weight + lo, weight + taps.count);
+        taps.start[k] = base + lo;
         taps.used[k] = std::max(2, (hi - lo + 1) & ~1);
     }
     return taps;
@@ -189,23 +201,58 @@ constexpr int lineShift = weightBits - lineBits;
 constexpr int byteShift = weightBits + lineBits;
 
 #ifdef __SSE2__
-// Eight bytes of a row-pass line from Pairs pairs of source rows, the weights of each pair packed
-// for one multiply-add.
+// The most pairs of source rows the vector row pass takes (a shrink by up to 15 times).
+constexpr int mostRowPairs = 8;
+
+// A row-pass line over bytes [0, bytes) sixteen at a time from Pairs pairs of source rows (or
+// pairCount when Pairs is 0), the weights of each pair packed for one multiply-add; returns where
+// it stopped.
 template<int Pairs>
-inline void rowPassSpan(const uchar *const *from, const __m128i *pairs, int count, qint16 *line, int i)
+int rowPassSpans(const uchar *const *rows, const __m128i *pairs, int pairCount, qint16 *line, int bytes)
+{
+    const int count = Pairs > 0 ? Pairs : pairCount;
+    // Kept in locals: the stores to the line would otherwise reload them every time.
+    const uchar *from[2 * mostRowPairs];
+    std::copy(rows, rows + 2 * count, from);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (lineShift - 1));
+    int i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i sums[4] = { half, half, half, half };
+        for (int p = 0; p < count; ++p) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[2 * p] + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[2 * p + 1] + i));
+            const __m128i aLow = _mm_unpacklo_epi8(a, zero);
+            const __m128i bLow = _mm_unpacklo_epi8(b, zero);
+            const __m128i aHigh = _mm_unpackhi_epi8(a, zero);
+            const __m128i bHigh = _mm_unpackhi_epi8(b, zero);
+            sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), pairs[p]));
+            sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), pairs[p]));
+            sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), pairs[p]));
+            sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), pairs[p]));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
+                         _mm_packs_epi32(_mm_srai_epi32(sums[0], lineShift), _mm_srai_epi32(sums[1], lineShift)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i + 8),
+                         _mm_packs_epi32(_mm_srai_epi32(sums[2], lineShift), _mm_srai_epi32(sums[3], lineShift)));
+    }
+    return i;
+}
+
+// Sixteen bytes of a row-pass line between two source rows, a + (b - a) x w: one multiply per
+// byte where a multiply-add takes two. The weight comes doubled and the difference scaled so that
+// the high half of their product keeps lineBits of fraction (cut, not rounded: a 64th of a level).
+inline void blendSpan(const uchar *a, const uchar *b, __m128i doubledWeight, qint16 *line, int i)
 {
     const __m128i zero = _mm_setzero_si128();
-    __m128i low = _mm_set1_epi32(1 << (lineShift - 1));
-    __m128i high = low;
-    const int pairCount = Pairs > 0 ? Pairs : count / 2;
-    for (int p = 0; p < pairCount; ++p) {
-        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[2 * p] + i)), zero);
-        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from[2 * p + 1] + i)), zero);
-        low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pairs[p]));
-        high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pairs[p]));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i),
-                     _mm_packs_epi32(_mm_srai_epi32(low, lineShift), _mm_srai_epi32(high, lineShift)));
+    const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+    const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+    const auto half = [&](__m128i x, __m128i y) {
+        const __m128i step = _mm_slli_epi16(_mm_sub_epi16(y, x), lineShift - 1);
+        return _mm_add_epi16(_mm_slli_epi16(x, lineBits), _mm_mulhi_epi16(step, doubledWeight));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i), half(_mm_unpacklo_epi8(from, zero), _mm_unpacklo_epi8(to, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + i + 8), half(_mm_unpackhi_epi8(from, zero), _mm_unpackhi_epi8(to, zero)));
 }
 #endif
 
@@ -214,21 +261,22 @@ void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *
 {
     int i = 0;
 #ifdef __SSE2__
-    constexpr int mostPairs = 8;
-    if (count <= 2 * mostPairs) {
-        __m128i pairs[mostPairs];
+    if (count <= 2 * mostRowPairs) {
+        __m128i pairs[mostRowPairs];
         for (int t = 0; t < count; t += 2)
             pairs[t / 2] = _mm_set1_epi32(int(quint16(weight[t])) | (int(weight[t + 1]) << 16));
-        // The common shrinking ratios take one or two pairs: their loops unroll.
+        // The common shrinking ratios take one or two pairs: their loops unroll. A lone pair's
+        // weights sum to one (the second is below one: leading weightless taps are dropped).
         if (count == 2) {
-            for (; i + 8 <= bytes; i += 8)
-                rowPassSpan<1>(from, pairs, count, line, i);
+            const __m128i doubled = _mm_set1_epi16(qint16(weight[1] * 2));
+            const uchar *a = from[0];
+            const uchar *b = from[1];
+            for (; i + 16 <= bytes; i += 16)
+                blendSpan(a, b, doubled, line, i);
         } else if (count == 4) {
-            for (; i + 8 <= bytes; i += 8)
-                rowPassSpan<2>(from, pairs, count, line, i);
+            i = rowPassSpans<2>(from, pairs, 2, line, bytes);
         } else {
-            for (; i + 8 <= bytes; i += 8)
-                rowPassSpan<0>(from, pairs, count, line, i);
+            i = rowPassSpans<0>(from, pairs, count / 2, line, bytes);
         }
     }
 #endif
@@ -241,7 +289,7 @@ void rowPass(const uchar *const *from, const qint16 *weight, int count, qint16 *
 }
 
 // Where the resampler writes: pixel x of row y of the stored-orientation output lands at
-// origin + x * dx + y * dy of the upright bitmap, so that the turn costs no pass of its own.
+// origin + x * dx + y * dy of the upright bitmap, so that the turn costs no pass over the result.
 struct Placement
 {
     uchar *origin = nullptr;
@@ -264,66 +312,150 @@ std::vector<PackedPair> packedPairs(const Taps &columns)
         pairs[t / 2].weights = _mm_set1_epi32(int(quint16(columns.weight[t])) | (int(columns.weight[t + 1]) << 16));
     return pairs;
 }
+
+// One output pixel's four channels, still scaled: the sum of its taps over a row-pass line, two
+// neighbouring source pixels per load.
+template<int Pairs>
+inline __m128i columnSum(const qint16 *from, const PackedPair *pair, int pairCount)
+{
+    __m128i sum = _mm_set1_epi32(1 << (byteShift - 1));
+    for (int p = 0; p < (Pairs > 0 ? Pairs : pairCount); ++p, ++pair, from += 8) {
+        const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)), pair->weights));
+    }
+    return _mm_srai_epi32(sum, byteShift);
+}
+
+// Pixels [x, width) two at a time, each from pairCount pairs of taps; returns where it stopped.
+template<int Pairs>
+int columnPassPairs(const Taps &columns, const PackedPair *pairs, int pairCount, const qint16 *line, quint32 *to,
+                    int x, int width)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const size_t pairsPerPixel = size_t(columns.count / 2);
+    const int *start = columns.start.data();
+    for (; x + 2 <= width; x += 2) {
+        const __m128i a = columnSum<Pairs>(line + start[x] * 4, pairs + x * pairsPerPixel, pairCount);
+        const __m128i b = columnSum<Pairs>(line + start[x + 1] * 4, pairs + (x + 1) * pairsPerPixel, pairCount);
+        const __m128i words = _mm_packs_epi32(a, b);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + x), _mm_or_si128(_mm_packus_epi16(words, words), opaque));
+    }
+    return x;
+}
 #endif
 
-// One output row from one row-pass line, each pixel the weighted sum of its column taps.
-void columnPass(const Taps &columns, [[maybe_unused]] const void *packed, const qint16 *line, uchar *to,
-                qsizetype dx, int width)
+// One output row from one row-pass line, each pixel the weighted sum of its first `taps` column
+// taps (those past its own carry no weight).
+void columnPass(const Taps &columns, int taps, [[maybe_unused]] const void *packed, const qint16 *line, quint32 *to,
+                int width)
 {
-    const int count = columns.count;
-    const int *index = columns.index.data();
-    const qint16 *weight = columns.weight.data();
+    int x = 0;
 #ifdef __SSE2__
     const auto *pairs = static_cast<const PackedPair *>(packed);
+    // The common shrinking ratios take one or two pairs: their loops unroll.
+    if (taps == 2)
+        x = columnPassPairs<1>(columns, pairs, 1, line, to, x, width);
+    else if (taps == 4)
+        x = columnPassPairs<2>(columns, pairs, 2, line, to, x, width);
+    else
+        x = columnPassPairs<0>(columns, pairs, taps / 2, line, to, x, width);
 #endif
-    for (int x = 0; x < width; ++x, index += count, weight += count, to += dx) {
-        const int used = columns.used[x];
-#ifdef __SSE2__
-        __m128i sum = _mm_set1_epi32(1 << (byteShift - 1));
-        const PackedPair *pair = pairs + size_t(x) * (count / 2);
-        for (int t = 0; t < used; t += 2, ++pair) {
-            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t] * 4));
-            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + index[t + 1] * 4));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair->weights));
-        }
-        const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sum, byteShift), sum);
-        *reinterpret_cast<quint32 *>(to) = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) | 0xff000000u;
-#else
+    for (; x < width; ++x) {
+        const qint16 *weight = columns.weight.data() + size_t(x) * columns.count;
+        const qint16 *from = line + columns.start[x] * 4;
         int sum[3] = { 0, 0, 0 };
-        for (int t = 0; t < used; ++t) {
-            const qint16 *p = line + index[t] * 4;
+        for (int t = 0; t < taps; ++t)
             for (int c = 0; c < 3; ++c)
-                sum[c] += weight[t] * p[c];
-        }
+                sum[c] += weight[t] * from[t * 4 + c];
+        uchar *pixel = reinterpret_cast<uchar *>(to + x);
         for (int c = 0; c < 3; ++c)
-            to[c] = uchar(std::clamp((sum[c] + (1 << (byteShift - 1))) >> byteShift, 0, 255));
-        to[3] = 0xff;
-#endif
+            pixel[c] = uchar(std::clamp((sum[c] + (1 << (byteShift - 1))) >> byteShift, 0, 255));
+        pixel[3] = 0xff;
     }
 }
 
-// A 4-byte-per-pixel bitmap (B, G, R, X) seen through its first row and its stride.
+// A 4-byte-per-pixel bitmap (B, G, R, X) in memory, handed to the resampler row by row.
 struct Pixels
 {
     const uchar *bits = nullptr;
     qsizetype stride = 0;
     QSize size;
+
+    [[nodiscard]] QSize sourceSize() const { return size; }
+    // Every row stays in memory.
+    void keep(int) {}
+    [[nodiscard]] const uchar *row(int index) const { return bits + index * stride; }
 };
+
+// Stored rows turned upright are written a block at a time: each pixel of a stored row lands in
+// a different upright row, and a block puts that many neighbours side by side in one write.
+constexpr int turnBlockRows = 16;
+
+// Writes count stored rows of width pixels (one after another in block) where place puts them,
+// from the first at origin.
+void turnBlock(const quint32 *block, int width, int count, uchar *origin, const Placement &place)
+{
+    int x = 0;
+#ifdef __SSE2__
+    // Turned upright, four stored rows by four pixels make four runs of four upright neighbours:
+    // a 4 x 4 transpose in registers, each run written whole (backwards when mirrored).
+    if (place.dy == 4 || place.dy == -4) {
+        const bool backwards = place.dy < 0;
+        for (; x + 4 <= width; x += 4) {
+            int j = 0;
+            for (; j + 4 <= count; j += 4) {
+                const quint32 *from = block + size_t(j) * width + x;
+                const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+                const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + width));
+                const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * width));
+                const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 3 * width));
+                const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+                const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+                const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+                const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+                const __m128i runs[4] = { _mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                          _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3) };
+                for (int i = 0; i < 4; ++i) {
+                    uchar *to = origin + (x + i) * place.dx + j * place.dy;
+                    if (backwards)
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(to - 12), _mm_shuffle_epi32(runs[i], _MM_SHUFFLE(0, 1, 2, 3)));
+                    else
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), runs[i]);
+                }
+            }
+            for (; j < count; ++j)
+                for (int i = 0; i < 4; ++i)
+                    *reinterpret_cast<quint32 *>(origin + (x + i) * place.dx + j * place.dy) = block[size_t(j) * width + x + i];
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        uchar *to = origin + x * place.dx;
+        for (int j = 0; j < count; ++j, to += place.dy)
+            *reinterpret_cast<quint32 *>(to) = block[size_t(j) * width + x];
+    }
+}
 
 // The region of source (in its pixels, fractional edges allowed) resampled to out, in the
 // source's own orientation, and turned upright by o on the way out: rows first, over whole rows
-// at a time, then columns.
-QImage resample(Pixels source, QRectF region, QSize out, Orientation o = {})
+// at a time, then columns. The source hands its rows over in order (row(), null once it cannot),
+// holding the last keep() of them at once; a null image when it failed.
+template<typename Source>
+QImage resample(Source &source, QRectF region, QSize out, Orientation o = {})
 {
-    const Taps rows = tapsFor(region.top(), region.height(), out.height(), source.size.height());
-    Taps columns = tapsFor(region.left(), region.width(), out.width(), source.size.width());
+    const QSize sourceSize = source.sourceSize();
+    const Taps rows = tapsFor(region.top(), region.height(), out.height(), sourceSize.height());
+    const Taps columns = tapsFor(region.left(), region.width(), out.width(), sourceSize.width());
+    source.keep(rows.count);
 
-    // Only the columns the crop reaches take part in the row pass.
-    const int firstColumn = *std::min_element(columns.index.begin(), columns.index.end());
-    const int lastColumn = *std::max_element(columns.index.begin(), columns.index.end());
-    for (int &index : columns.index)
-        index -= firstColumn;
-    const int spanBytes = (lastColumn - firstColumn + 1) * 4;
+    // Only the columns the crop reaches take part in the row pass; the weightless taps past the
+    // source's edge read zeros.
+    const int firstColumn = *std::min_element(columns.start.begin(), columns.start.end());
+    const int spanBytes = (std::min(columns.reach(), sourceSize.width() - 1) - firstColumn + 1) * 4;
+    const int columnTaps = columns.widest();
+    Taps shifted = columns;
+    for (int &start : shifted.start)
+        start -= firstColumn;
 
     QImage result(o.transposed ? out.transposed() : out, QImage::Format_RGB32);
     if (result.isNull())
@@ -339,34 +471,41 @@ QImage resample(Pixels source, QRectF region, QSize out, Orientation o = {})
         place.origin += alongY * (out.height() - 1);
 
 #ifdef __SSE2__
-    const std::vector<PackedPair> pairs = packedPairs(columns);
+    const std::vector<PackedPair> pairs = packedPairs(shifted);
     const void *packed = pairs.data();
 #else
     const void *packed = nullptr;
 #endif
-    std::vector<qint16> line(spanBytes);
+    std::vector<qint16> line(size_t(columns.reach() - firstColumn + 1) * 4, 0);
     std::vector<const uchar *> from(rows.count);
+    // Rows that keep their pixel order (upright, or only flipped top to bottom) go straight to the
+    // result; the others wait in a block and are turned or mirrored on the way out.
+    const bool direct = !o.transposed && !o.mirrorX;
+    std::vector<quint32> block(direct ? 0 : size_t(turnBlockRows) * out.width());
+    int blockStart = 0;
+    const auto flushBlock = [&](int end) {
+        turnBlock(block.data(), out.width(), end - blockStart, place.origin + blockStart * place.dy, place);
+        blockStart = end;
+    };
     for (int y = 0; y < out.height(); ++y) {
-        for (int t = 0; t < rows.count; ++t)
-            from[t] = source.bits + rows.index[size_t(y) * rows.count + t] * source.stride + firstColumn * 4;
-        rowPass(from.data(), &rows.weight[size_t(y) * rows.count], rows.used[y], line.data(), spanBytes);
-        columnPass(columns, packed, line.data(), place.origin + y * place.dy, place.dx, out.width());
+        const int used = rows.used[y];
+        for (int t = 0; t < used; ++t) {
+            const uchar *row = source.row(std::min(rows.start[y] + t, sourceSize.height() - 1));
+            if (!row)
+                return {};
+            from[t] = row + firstColumn * 4;
+        }
+        rowPass(from.data(), &rows.weight[size_t(y) * rows.count], used, line.data(), spanBytes);
+        if (direct) {
+            columnPass(shifted, columnTaps, packed, line.data(), reinterpret_cast<quint32 *>(place.origin + y * place.dy), out.width());
+            continue;
+        }
+        columnPass(shifted, columnTaps, packed, line.data(), &block[size_t(y - blockStart) * out.width()], out.width());
+        if (y + 1 - blockStart == turnBlockRows || y + 1 == out.height())
+            flushBlock(y + 1);
     }
     return result;
 }
-
-// What the fast decode leaves for resampling: the decoded rows of the crop at the chosen DCT
-// scale, where the crop lies in them, and the sizes the outputs take.
-struct CropDecode
-{
-    // Left uninitialised: every byte is decoded into before it is read.
-    std::unique_ptr<uchar[]> rows;
-    QSize decoded;
-    QRectF region;
-    Orientation orientation;
-    QSize cropPixels;
-    QSize uploadPixels;
-};
 
 // The upload's pixel size for a crop of the given points and pixels: the crop itself when it
 // already fits.
@@ -376,89 +515,141 @@ QSize uploadPixelsFor(QSizeF cropPoints, QSize cropPixels)
     return points == cropPoints ? cropPixels : Photo::pixelsOf(points);
 }
 
-// Decodes only what the crop needs. False when libjpeg fails or warns, or the bitmap would be
-// larger than the plain road accepts: then the plain road decides.
-bool decodeCrop(const QByteArray &encoded, CropDecode &job)
+// A camera JPEG decoded at a reduced DCT scale and only where the crop lies, a few rows at a time
+// as the resampler takes them, so that the decoded crop never sits in memory whole. Rows below
+// the crop are never decoded.
+class CropDecoder
 {
-    jpeg_decompress_struct info;
-    ErrorManager errors;
-    info.err = quietErrors(errors);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(encoded.constData()), (unsigned long)encoded.size());
-    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK
-        || quint64(info.image_width) * info.image_height > largestDecodedPixels) {
-        jpeg_destroy_decompress(&info);
-        return false;
+public:
+    CropDecoder() = default;
+    CropDecoder(const CropDecoder &) = delete;
+    CropDecoder &operator=(const CropDecoder &) = delete;
+    ~CropDecoder()
+    {
+        if (m_created)
+            jpeg_destroy_decompress(&m_info);
     }
 
-    const int ws = int(info.image_width);
-    const int hs = int(info.image_height);
-    const Orientation o = Orientation::fromExif(exifOrientation(info.marker_list));
-    const QSize uprightSize = o.transposed ? QSize(hs, ws) : QSize(ws, hs);
-    const QRect crop = Photo::centerCropPixels(QSizeF(uprightSize), 1.0, uprightSize);
-    if (crop.isEmpty()) {
-        jpeg_destroy_decompress(&info);
-        return false;
+    // Reads the header and sets the decode up. False when libjpeg fails, or the bitmap would be
+    // larger than the plain road accepts: then the plain road decides.
+    bool open(const QByteArray &encoded)
+    {
+        m_info.err = quietErrors(m_errors);
+        if (setjmp(m_errors.jump))
+            return false;
+        jpeg_create_decompress(&m_info);
+        m_created = true;
+        jpeg_mem_src(&m_info, reinterpret_cast<const unsigned char *>(encoded.constData()), (unsigned long)encoded.size());
+        jpeg_save_markers(&m_info, JPEG_APP0 + 1, 0xffff);
+        if (jpeg_read_header(&m_info, TRUE) != JPEG_HEADER_OK
+            || quint64(m_info.image_width) * m_info.image_height > largestDecodedPixels)
+            return false;
+
+        const int ws = int(m_info.image_width);
+        const int hs = int(m_info.image_height);
+        const Orientation o = Orientation::fromExif(exifOrientation(m_info.marker_list));
+        const QSize uprightSize = o.transposed ? QSize(hs, ws) : QSize(ws, hs);
+        const QRect crop = Photo::centerCropPixels(QSizeF(uprightSize), 1.0, uprightSize);
+        if (crop.isEmpty())
+            return false;
+        const QSize out = uploadPixelsFor(QSizeF(crop.size()), crop.size());
+
+        // The crop and the output in the stored bitmap's own frame.
+        int x0 = o.transposed ? crop.top() : crop.left();
+        int x1 = o.transposed ? crop.bottom() + 1 : crop.right() + 1;
+        int y0 = o.transposed ? crop.left() : crop.top();
+        int y1 = o.transposed ? crop.right() + 1 : crop.bottom() + 1;
+        if (o.mirrorX)
+            std::tie(x0, x1) = std::pair(ws - x1, ws - x0);
+        if (o.mirrorY)
+            std::tie(y0, y1) = std::pair(hs - y1, hs - y0);
+        const QSize storedOut = o.transposed ? out.transposed() : out;
+
+        // The smallest of the DCT scales libjpeg-turbo runs in SIMD (1/8, 1/4, 1/2, 1) at which the
+        // crop covers at least 94% of the output. The odd eighths take its scalar IDCTs (the chroma at
+        // twice the size), which cost more than the full decode saves; the few percent a 1/2 decode
+        // may be stretched by stay far inside the quality budget the tests hold the road to.
+        int m = 1;
+        while (m < 8 && ((x1 - x0) * m * 100 < storedOut.width() * 8 * 94 || (y1 - y0) * m * 100 < storedOut.height() * 8 * 94))
+            m *= 2;
+        m_info.scale_num = unsigned(m);
+        m_info.scale_denom = 8;
+        m_info.out_color_space = JCS_EXT_BGRX;
+        jpeg_start_decompress(&m_info);
+
+        const double k = m / 8.0;
+        const QRectF scaled(x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k);
+        JDIMENSION left = JDIMENSION(std::floor(scaled.left()));
+        JDIMENSION width = std::min(JDIMENSION(std::ceil(scaled.right())), m_info.output_width) - left;
+        if (left > 0 || width < m_info.output_width)
+            jpeg_crop_scanline(&m_info, &left, &width);
+        m_top = JDIMENSION(std::floor(scaled.top()));
+        const JDIMENSION bottom = std::min(JDIMENSION(std::ceil(scaled.bottom())), m_info.output_height);
+        if (m_top > 0 && jpeg_skip_scanlines(&m_info, m_top) != m_top)
+            return false;
+
+        m_decoded = QSize(int(m_info.output_width), int(bottom - m_top));
+        m_region = scaled.translated(-double(left), -double(m_top));
+        m_orientation = o;
+        m_cropPixels = crop.size();
+        m_uploadPixels = out;
+        return true;
     }
-    const QSize out = uploadPixelsFor(QSizeF(crop.size()), crop.size());
 
-    // The crop and the output in the stored bitmap's own frame.
-    int x0 = o.transposed ? crop.top() : crop.left();
-    int x1 = o.transposed ? crop.bottom() + 1 : crop.right() + 1;
-    int y0 = o.transposed ? crop.left() : crop.top();
-    int y1 = o.transposed ? crop.right() + 1 : crop.bottom() + 1;
-    if (o.mirrorX)
-        std::tie(x0, x1) = std::pair(ws - x1, ws - x0);
-    if (o.mirrorY)
-        std::tie(y0, y1) = std::pair(hs - y1, hs - y0);
-    const QSize storedOut = o.transposed ? out.transposed() : out;
+    [[nodiscard]] QSize sourceSize() const { return m_decoded; }
+    [[nodiscard]] QRectF region() const { return m_region; }
+    [[nodiscard]] Orientation orientation() const { return m_orientation; }
+    [[nodiscard]] QSize cropPixels() const { return m_cropPixels; }
+    [[nodiscard]] QSize uploadPixels() const { return m_uploadPixels; }
 
-    // The smallest of the DCT scales libjpeg-turbo runs in SIMD (1/8, 1/4, 1/2, 1) at which the
-    // crop covers at least 94% of the output. The odd eighths take its scalar IDCTs (the chroma at
-    // twice the size), which cost more than the full decode saves; the few percent a 1/2 decode
-    // may be stretched by stay far inside the quality budget the tests hold the road to.
-    int m = 1;
-    while (m < 8 && ((x1 - x0) * m * 100 < storedOut.width() * 8 * 94 || (y1 - y0) * m * 100 < storedOut.height() * 8 * 94))
-        m *= 2;
-    info.scale_num = unsigned(m);
-    info.scale_denom = 8;
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-
-    const double k = m / 8.0;
-    const QRectF scaled(x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k);
-    JDIMENSION left = JDIMENSION(std::floor(scaled.left()));
-    JDIMENSION width = std::min(JDIMENSION(std::ceil(scaled.right())), info.output_width) - left;
-    if (left > 0 || width < info.output_width)
-        jpeg_crop_scanline(&info, &left, &width);
-    const JDIMENSION top = JDIMENSION(std::floor(scaled.top()));
-    const JDIMENSION bottom = std::min(JDIMENSION(std::ceil(scaled.bottom())), info.output_height);
-    if (top > 0 && jpeg_skip_scanlines(&info, top) != top) {
-        jpeg_destroy_decompress(&info);
-        return false;
+    // The resampler holds at most this many rows at once: the rows before them may be reused.
+    void keep(int rows)
+    {
+        m_ringRows = std::max(rows, 1);
+        m_ring.resize(size_t(m_ringRows) * m_decoded.width() * 4);
     }
 
-    const size_t stride = size_t(info.output_width) * 4;
-    job.rows.reset(new uchar[stride * (bottom - top)]);
-    while (info.output_scanline < bottom) {
-        JSAMPROW row = job.rows.get() + stride * (info.output_scanline - top);
-        if (jpeg_read_scanlines(&info, &row, 1) != 1)
-            break;
+    // Row index of the crop's decoded rows, decoding up to it; null when libjpeg fails or warns.
+    const uchar *row(int index)
+    {
+        while (m_next <= index) {
+            if (!readRow(slot(m_next)) || m_errors.pub.num_warnings != 0)
+                return nullptr;
+            ++m_next;
+        }
+        return slot(index);
     }
-    const bool whole = info.output_scanline == bottom && errors.pub.num_warnings == 0;
-    job.decoded = QSize(int(info.output_width), int(bottom - top));
-    job.region = scaled.translated(-double(left), -double(top));
-    job.orientation = o;
-    job.cropPixels = crop.size();
-    job.uploadPixels = out;
-    // The rows below the crop are never decoded.
-    jpeg_destroy_decompress(&info);
-    return whole;
+
+private:
+    uchar *slot(int index) { return m_ring.data() + size_t(index % m_ringRows) * m_decoded.width() * 4; }
+
+    // Its own jump target, so that a fatal error unwinds no C++ frame.
+    bool readRow(JSAMPROW to)
+    {
+        if (setjmp(m_errors.jump))
+            return false;
+        return jpeg_read_scanlines(&m_info, &to, 1) == 1;
+    }
+
+    jpeg_decompress_struct m_info{};
+    ErrorManager m_errors{};
+    bool m_created = false;
+    JDIMENSION m_top = 0;
+    QSize m_decoded;
+    QRectF m_region;
+    Orientation m_orientation;
+    QSize m_cropPixels;
+    QSize m_uploadPixels;
+    std::vector<uchar> m_ring;
+    int m_ringRows = 1;
+    int m_next = 0;
+};
+
+// An opaque bitmap in memory, resampled.
+QImage resampled(const QImage &image, QRectF region, QSize out)
+{
+    Pixels source{ image.constBits(), image.bytesPerLine(), image.size() };
+    return resample(source, region, out);
 }
 
 bool encodeRows(const QImage &image, int quality, QByteArray &bytes)
@@ -507,7 +698,7 @@ PreparedPhoto finish(QImage upload, QSizeF cropPoints)
     const QSize storedPixels = storedPoints == cropPoints ? upload.size() : Photo::pixelsOf(storedPoints);
     const QImage stored = storedPixels == upload.size()
             ? upload
-            : resample(Pixels{upload.constBits(), upload.bytesPerLine(), upload.size()}, QRectF(QPointF(0, 0), QSizeF(upload.size())), storedPixels);
+            : resampled(upload, QRectF(QPointF(0, 0), QSizeF(upload.size())), storedPixels);
     prepared.stored = PhotoRoad::encodeJpeg(stored, PhotoRoad::storedQuality);
     prepared.review = Photo::withPointSize(std::move(upload), cropPoints);
     return prepared;
@@ -545,20 +736,25 @@ PreparedPhoto fromPhoto(const Photo &photo)
     const QSize out = uploadPixelsFor(cropPoints, crop.size());
     QImage upload = out == crop.size()
             ? image.copy(crop)
-            : resample(Pixels{image.constBits(), image.bytesPerLine(), image.size()}, QRectF(crop), out);
+            : resampled(image, QRectF(crop), out);
     return finish(std::move(upload), cropPoints);
 }
 
 PreparedPhoto fromEncoded(const QByteArray &encoded)
 {
-    CropDecode job;
-    if (!decodeCrop(encoded, job))
+    QImage upload;
+    QSizeF cropPoints;
+    {
+        CropDecoder decoder;
+        if (decoder.open(encoded)) {
+            const Orientation o = decoder.orientation();
+            upload = resample(decoder, decoder.region(), o.transposed ? decoder.uploadPixels().transposed() : decoder.uploadPixels(), o);
+            cropPoints = QSizeF(decoder.cropPixels());
+        }
+    }
+    if (upload.isNull())
         return fromPhoto(Photo::fromEncoded(encoded));
-    const QSize storedOut = job.orientation.transposed ? job.uploadPixels.transposed() : job.uploadPixels;
-    const Pixels rows{job.rows.get(), qsizetype(job.decoded.width()) * 4, job.decoded};
-    QImage upload = resample(rows, job.region, storedOut, job.orientation);
-    job.rows.reset();
-    return finish(std::move(upload), QSizeF(job.cropPixels));
+    return finish(std::move(upload), cropPoints);
 }
 
 } // namespace PhotoRoad
