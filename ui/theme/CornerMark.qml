@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Shapes
 import Brotela
 
 // One viewfinder corner (the logo's, the scan frame's): the top-left L of side × side points,
-// rotated into the corner it marks. The shape reaches past the box by half the line width, where the
-// round caps and the mitre lie, so the drawing surface is that much larger.
+// rotated into the corner it marks. The drawing reaches past the box by the line width, where
+// the round caps and the mitre lie.
 Item {
     id: mark
 
@@ -14,24 +13,13 @@ Item {
     width: side
     height: side
 
-    Shape {
+    CornerMarkShape {
         x: -mark.lineWidth
         y: -mark.lineWidth
         width: mark.width + 2 * mark.lineWidth
         height: mark.height + 2 * mark.lineWidth
-        layer.enabled: true
-        layer.samples: 4
-
-        ShapePath {
-            strokeColor: Theme.gold
-            strokeWidth: mark.lineWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.MiterJoin
-            startX: mark.lineWidth
-            startY: mark.side + mark.lineWidth
-            PathLine { x: mark.lineWidth; y: mark.lineWidth }
-            PathLine { x: mark.side + mark.lineWidth; y: mark.lineWidth }
-        }
+        side: mark.side
+        lineWidth: mark.lineWidth
+        color: Theme.gold
     }
 }

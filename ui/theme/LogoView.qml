@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Brotela
 
 // The app logo: a green tile with the white leaf and four gold viewfinder corners, in a square
@@ -25,23 +24,14 @@ Item {
         cornerRadius: logo.tileRadius
     }
 
-    Rectangle {
-        id: tileShape
-        anchors.fill: parent
-        radius: logo.tileRadius
-        visible: false
-    }
-
-    LinearGradient {
+    GradientTile {
         objectName: "tile"
         anchors.fill: parent
-        source: tileShape
+        radius: logo.tileRadius
         start: Qt.point(0, 0)
         end: Qt.point(logo.width, logo.height)
-        gradient: Gradient {
-            GradientStop { position: 0; color: Theme.forest }
-            GradientStop { position: 1; color: Theme.leaf }
-        }
+        startColor: Theme.forest
+        endColor: Theme.leaf
     }
 
     Icon {

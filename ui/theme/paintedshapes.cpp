@@ -1,0 +1,85 @@
+#include "paintedshapes.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+PaintedShape::PaintedShape(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+CornerMarkShape::CornerMarkShape(QQuickItem *parent)
+    : PaintedShape(parent)
+{
+}
+
+void CornerMarkShape::setSide(qreal side)
+{
+    assign<qreal>(m_side, side);
+}
+
+void CornerMarkShape::setLineWidth(qreal lineWidth)
+{
+    assign<qreal>(m_lineWidth, lineWidth);
+}
+
+void CornerMarkShape::setColor(const QColor &color)
+{
+    assign<QColor>(m_color, color);
+}
+
+void CornerMarkShape::paint(QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen pen(m_color, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const qreal w = m_lineWidth;
+    QPainterPath path(QPointF(w, m_side + w));
+    path.lineTo(w, w);
+    path.lineTo(m_side + w, w);
+    painter->drawPath(path);
+}
+
+GradientTile::GradientTile(QQuickItem *parent)
+    : PaintedShape(parent)
+{
+}
+
+void GradientTile::setRadius(qreal radius)
+{
+    assign<qreal>(m_radius, radius);
+}
+
+void GradientTile::setStart(QPointF start)
+{
+    assign<QPointF>(m_start, start);
+}
+
+void GradientTile::setEnd(QPointF end)
+{
+    assign<QPointF>(m_end, end);
+}
+
+void GradientTile::setStartColor(const QColor &color)
+{
+    assign<QColor>(m_startColor, color);
+}
+
+void GradientTile::setEndColor(const QColor &color)
+{
+    assign<QColor>(m_endColor, color);
+}
+
+void GradientTile::paint(QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(m_start, m_end);
+    gradient.setColorAt(0, m_startColor);
+    gradient.setColorAt(1, m_endColor);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(gradient);
+    painter->drawRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);
+}
