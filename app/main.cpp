@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
     BrotelaAPI::setOrigins(*backend, *weather);
 
     DesktopRendering::useGreyscaleText();
+    DesktopRendering::useAppFontSet();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brotela"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));

@@ -4,6 +4,7 @@
 
 #include "accessibility.h"
 #include "desktopaccessibility.h"
+#include "desktoprendering.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+#include <fontconfig/fontconfig.h>
 
 #include <memory>
 
@@ -26,6 +29,8 @@ private slots:
     void gsettingsAnswer();
     void viewsSeeTheDesktopSetting_data();
     void viewsSeeTheDesktopSetting();
+    void appFontSet_data();
+    void appFontSet();
 
 private:
     QTemporaryDir m_config;
@@ -95,6 +100,57 @@ void TestDesktopSettings::viewsSeeTheDesktopSetting()
     const std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     QCOMPARE(object->property("reduce").toBool(), reduce);
+}
+
+namespace {
+
+// Whether the current font configuration lists a face of the family with the given weight and
+// width (fontconfig's scales: 80 regular, 200 bold, 210 black; 100 normal, 75 condensed).
+bool hasFace(const char *family, int weight, int width)
+{
+    FcPattern *pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_WEIGHT, FcTypeInteger, weight,
+                                        FC_WIDTH, FcTypeInteger, width, nullptr);
+    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+} // namespace
+
+void TestDesktopSettings::appFontSet_data()
+{
+    QTest::addColumn<QByteArray>("family");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("type family, black") << QByteArray("Noto Sans") << 210 << 100 << true;
+    QTest::newRow("serif family, black") << QByteArray("Noto Serif") << 210 << 100 << true;
+    QTest::newRow("type family, condensed") << QByteArray("Noto Sans") << 200 << 75 << false;
+    QTest::newRow("other script, regular") << QByteArray("Noto Sans Arabic") << 80 << 100 << true;
+    QTest::newRow("other script, bold") << QByteArray("Noto Sans Arabic") << 200 << 100 << true;
+    QTest::newRow("other script, black") << QByteArray("Noto Sans Arabic") << 210 << 100 << false;
+    QTest::newRow("other script, condensed") << QByteArray("Noto Sans Arabic") << 80 << 75 << false;
+}
+
+// The faces Qt sees once the app's set is in place, among those the system has.
+void TestDesktopSettings::appFontSet()
+{
+    QFETCH(QByteArray, family);
+    QFETCH(int, weight);
+    QFETCH(int, width);
+    QFETCH(bool, kept);
+    if (!hasFace(family.constData(), weight, width))
+        QSKIP("this machine's fonts lack the face (scripts/setup installs it)");
+    DesktopRendering::useAppFontSet();
+    QCOMPARE(hasFace(family.constData(), weight, width), kept);
+    // Back to the system's set for the next row.
+    FcConfigSetCurrent(nullptr);
+    FcInitReinitialize();
 }
 
 QTEST_MAIN(TestDesktopSettings)

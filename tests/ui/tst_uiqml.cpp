@@ -140,7 +140,11 @@ class Setup : public QObject
     Q_OBJECT
 public:
     // Made before the application object, as the app's entry does it.
-    Setup() { DesktopRendering::useGreyscaleText(); }
+    Setup()
+    {
+        DesktopRendering::useGreyscaleText();
+        DesktopRendering::useAppFontSet();
+    }
 
 public slots:
     void qmlEngineAvailable(QQmlEngine *)

@@ -53,6 +53,7 @@ Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
 int main(int argc, char *argv[])
 {
     DesktopRendering::useGreyscaleText();
+    DesktopRendering::useAppFontSet();
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;
