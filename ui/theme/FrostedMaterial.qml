@@ -1,18 +1,18 @@
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
+import Brotela
 
 // The ultra-thin translucent material: a blurred copy of what lies behind it under a thin white
-// tint, cut to a rounded rectangle. What lies behind is found by itself: every item painted
-// before this one that shares its place (earlier siblings of it and of its ancestors, the fill
-// of ancestor rectangles, the window's colour), down to the first opaque one that covers it.
+// tint, cut to a rounded rectangle; the blur reaches about 16 points. What lies behind is found
+// by itself: every item painted before this one that shares its place (earlier siblings of it
+// and of its ancestors, the fill of ancestor rectangles, the window's colour), down to the first
+// opaque one that covers it.
 // backdrop, when set, names the one item to blur instead.
 Item {
     id: material
 
     property Item backdrop: null
     property real radius: 0
-    property real blurRadius: 28
     property color tint: Qt.rgba(1, 1, 1, 0.28)
 
     // The part of the backdrop under this item, in the backdrop's coordinates.
@@ -156,33 +156,36 @@ Item {
                     sourceItem: copy.source
                     live: true
                     recursive: false
+                    smooth: true
                 }
                 Component.onCompleted: place()
             }
         }
     }
 
-    FastBlur {
-        id: blurred
+    // The blur: what lies behind halved in size again and again, then drawn enlarged. Each
+    // halving averages two by two texels through the texture's linear filter, so the last level
+    // holds box averages of what lies behind; the enlargement blends between them. No effect
+    // pass, no shader of its own, and no mipmaps (which the software renderer makes slowly).
+    component Halved: ShaderEffectSource {
+        required property int level
         anchors.fill: parent
         visible: false
-        source: behindStack
-        radius: material.blurRadius
-        transparentBorder: false
+        live: true
+        smooth: true
+        textureSize: Qt.size(Math.max(1, Math.ceil(material.width / (1 << level))),
+                             Math.max(1, Math.ceil(material.height / (1 << level))))
     }
+    Halved { id: half; level: 1; sourceItem: behindStack }
+    Halved { id: quarter; level: 2; sourceItem: half }
+    Halved { id: eighth; level: 3; sourceItem: quarter }
+    Halved { id: reduced; level: 4; sourceItem: eighth }
 
-    Rectangle {
-        id: shape
-        anchors.fill: parent
-        radius: material.radius
-        visible: false
-    }
-
-    OpacityMask {
+    RoundedTexture {
         objectName: "frosted"
         anchors.fill: parent
-        source: blurred
-        maskSource: shape
+        source: reduced
+        radius: material.radius
     }
 
     Rectangle {
