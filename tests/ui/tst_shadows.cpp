@@ -1,11 +1,14 @@
-// The CPU-made soft shadows: the blur's curve, and where a text's shadow lands.
+// The pictures made on the CPU in place of effects: the blur's curve, where a text's shadow
+// lands, a gradient text's fill.
 
 #include "alphablur.h"
+#include "paintedshapes.h"
 #include "textshadow.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -59,6 +62,7 @@ private slots:
     void blurFollowsTheGaussian();
     void textShadowLiesUnderItsText();
     void textShadowFollowsLayout();
+    void gradientTextRunsTopToBottom();
 };
 
 void TestShadows::blurFollowsTheGaussian_data()
@@ -147,6 +151,43 @@ void TestShadows::textShadowFollowsLayout()
     QVERIFY(centroid(left.shadow.picture()).x() < middle.x() - 50);
     QVERIFY(std::abs(centroid(centred.shadow.picture()).x() - middle.x()) < 2);
     QVERIFY(std::abs(centroid(centred.shadow.picture()).y() - middle.y()) < 6);
+}
+
+void TestShadows::gradientTextRunsTopToBottom()
+{
+    GradientText text;
+    QFont font;
+    font.setPixelSize(80);
+    font.setBold(true);
+    text.setText(QStringLiteral("I"));
+    text.setFont(font);
+    text.setHorizontalAlignment(Qt::AlignHCenter);
+    text.setVerticalAlignment(Qt::AlignVCenter);
+    text.setTopColor(Qt::red);
+    text.setBottomColor(Qt::blue);
+    text.setSize(QSizeF(100, 100));
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        text.paint(&painter);
+    }
+    // The glyph's topmost and bottommost inked rows, down its middle.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 100; ++y)
+        if (qAlpha(image.pixel(50, y)) == 255) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    QVERIFY2(top > 0 && bottom < 99 && bottom - top > 30, qPrintable(QStringLiteral("%1..%2").arg(top).arg(bottom)));
+    const QColor high = image.pixelColor(50, top);
+    const QColor low = image.pixelColor(50, bottom);
+    QVERIFY(high.red() > high.blue());
+    QVERIFY(low.blue() > low.red());
+    // Centred across: clear at the sides.
+    QCOMPARE(qAlpha(image.pixel(2, 50)), 0);
+    QCOMPARE(qAlpha(image.pixel(97, 50)), 0);
 }
 
 QTEST_MAIN(TestShadows)

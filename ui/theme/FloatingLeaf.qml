@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Brotela
 
 // The decorative leaf of empty and waiting states: a mint glow with a gradient leaf that swings
@@ -56,19 +55,6 @@ Item {
             visible: false
         }
 
-        LinearGradient {
-            id: filled
-            anchors.fill: parent
-            source: glyph
-            start: Qt.point(0, 0)
-            end: Qt.point(0, height)
-            gradient: Gradient {
-                GradientStop { position: 0; color: Theme.mint }
-                GradientStop { position: 1; color: Theme.leaf }
-            }
-            visible: false
-        }
-
         // The leaf's own shadow, as soft as its radius asks.
         TextShadow {
             objectName: "leafShadow"
@@ -82,9 +68,15 @@ Item {
             verticalOffset: 8
         }
 
-        ShaderEffectSource {
+        GradientText {
+            objectName: "leafFill"
             anchors.fill: parent
-            sourceItem: filled
+            text: glyph.text
+            font: glyph.font
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            topColor: Theme.mint
+            bottomColor: Theme.leaf
         }
     }
 

@@ -1,5 +1,7 @@
 #include "paintedshapes.h"
 
+#include "textpicture.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,4 +84,51 @@ void GradientTile::paint(QPainter *painter)
     painter->setPen(Qt::NoPen);
     painter->setBrush(gradient);
     painter->drawRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);
+}
+
+GradientText::GradientText(QQuickItem *parent)
+    : PaintedShape(parent)
+{
+}
+
+void GradientText::setText(const QString &text)
+{
+    assign(m_text, text);
+}
+
+void GradientText::setFont(const QFont &font)
+{
+    assign(m_font, font);
+}
+
+void GradientText::setHorizontalAlignment(int alignment)
+{
+    assign(m_horizontalAlignment, alignment);
+}
+
+void GradientText::setVerticalAlignment(int alignment)
+{
+    assign(m_verticalAlignment, alignment);
+}
+
+void GradientText::setTopColor(const QColor &color)
+{
+    assign(m_topColor, color);
+}
+
+void GradientText::setBottomColor(const QColor &color)
+{
+    assign(m_bottomColor, color);
+}
+
+void GradientText::paint(QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, m_topColor);
+    gradient.setColorAt(1, m_bottomColor);
+    painter->setPen(QPen(QBrush(gradient), 1));
+    TextPicture::draw(*painter, {m_text, m_font, m_horizontalAlignment, m_verticalAlignment, 1}, QPointF(0, 0),
+                      size());
 }

@@ -5,6 +5,7 @@
 // shader pass apiece, which the start pays for before its first frame.
 
 #include <QColor>
+#include <QFont>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -94,4 +95,44 @@ private:
     QPointF m_end;
     QColor m_startColor = Qt::black;
     QColor m_endColor = Qt::black;
+};
+
+// Text (an icon, mostly) filled with a top-to-bottom gradient over the item's height, laid out
+// as a plain Text: the floating leaf's fill.
+class GradientText : public PaintedShape
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY changed)
+    Q_PROPERTY(int horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment NOTIFY changed)
+    Q_PROPERTY(int verticalAlignment READ verticalAlignment WRITE setVerticalAlignment NOTIFY changed)
+    Q_PROPERTY(QColor topColor READ topColor WRITE setTopColor NOTIFY changed)
+    Q_PROPERTY(QColor bottomColor READ bottomColor WRITE setBottomColor NOTIFY changed)
+
+public:
+    explicit GradientText(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] QString text() const { return m_text; }
+    void setText(const QString &text);
+    [[nodiscard]] QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    [[nodiscard]] int horizontalAlignment() const { return m_horizontalAlignment; }
+    void setHorizontalAlignment(int alignment);
+    [[nodiscard]] int verticalAlignment() const { return m_verticalAlignment; }
+    void setVerticalAlignment(int alignment);
+    [[nodiscard]] QColor topColor() const { return m_topColor; }
+    void setTopColor(const QColor &color);
+    [[nodiscard]] QColor bottomColor() const { return m_bottomColor; }
+    void setBottomColor(const QColor &color);
+
+    void paint(QPainter *painter) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    int m_horizontalAlignment = Qt::AlignLeft;
+    int m_verticalAlignment = Qt::AlignTop;
+    QColor m_topColor = Qt::black;
+    QColor m_bottomColor = Qt::black;
 };

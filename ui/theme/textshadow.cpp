@@ -1,9 +1,9 @@
 #include "textshadow.h"
 
 #include "alphablur.h"
+#include "textpicture.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -55,29 +55,13 @@ QImage TextShadow::picture() const
     const qreal boxWidth = width() - 2 * e;
     const qreal boxHeight = height() - 2 * e;
 
-    // Text's plain-text layout: a line break starts a new line; lines are not wrapped.
-    QString laidOut = m_text;
-    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laidOut, m_font);
-    QTextOption option(Qt::Alignment(m_horizontalAlignment & Qt::AlignHorizontal_Mask));
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(boxWidth);
-        line.setPosition(QPointF(0, y));
-        y += line.height() * m_lineHeight;
-    }
-    layout.endLayout();
-    const qreal top = (m_verticalAlignment & Qt::AlignVCenter) ? (boxHeight - y) / 2 : 0;
-
     QImage coverage(size, QImage::Format_ARGB32);
     coverage.fill(Qt::transparent);
     {
         QPainter painter(&coverage);
         painter.setPen(Qt::black);
-        layout.draw(&painter, QPointF(e, e + top + m_verticalOffset));
+        TextPicture::draw(painter, {m_text, m_font, m_horizontalAlignment, m_verticalAlignment, m_lineHeight},
+                          QPointF(e, e + m_verticalOffset), QSizeF(boxWidth, boxHeight));
     }
     m_picture = AlphaBlur::shadow(coverage, m_deviation, m_color);
     return m_picture;
