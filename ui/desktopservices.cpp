@@ -21,7 +21,7 @@ DesktopServices::~DesktopServices() = default;
 
 void DesktopServices::connectSpeech()
 {
-    qWarning("CONNECT SPEECH"); m_speechEngine->connect();
+    m_speechEngine->connect();
 }
 
 void DesktopServices::publish()
