@@ -73,22 +73,49 @@ Item {
         property Item shown
     }
 
+    // Home is built with the root view. The other tabs' screens are compiled only when they are
+    // first needed, or in the background once the first frame is up: with their controls, the
+    // camera and the file dialog they would otherwise load before that frame.
     Component { id: homeScreen; HomeView { objectName: "homeView"; root: rootState } }
-    Component { id: scanScreen; ScanView { objectName: "scanView" } }
-    Component { id: historyScreen; HistoryView { objectName: "historyView" } }
-    Component { id: profileScreen; ProfileView { objectName: "profileView"; root: rootState } }
+    readonly property var laterScreens: [
+        { screen: ContentViewModel.Scan, file: "ScanView.qml", properties: { objectName: "scanView" } },
+        { screen: ContentViewModel.History, file: "HistoryView.qml", properties: { objectName: "historyView" } },
+        { screen: ContentViewModel.Profile, file: "ProfileView.qml", properties: { objectName: "profileView", root: rootState } },
+    ]
+    property var compiledScreens: ({})
 
-    function screenComponent(screen) {
-        switch (screen) {
-        case ContentViewModel.Scan: return scanScreen
-        case ContentViewModel.History: return historyScreen
-        case ContentViewModel.Profile: return profileScreen
-        default: return homeScreen
+    function compiledScreen(file, mode) {
+        if (!compiledScreens[file])
+            compiledScreens[file] = Qt.createComponent(file, mode)
+        return compiledScreens[file]
+    }
+
+    function compileLaterScreens() {
+        for (const later of laterScreens)
+            compiledScreen(later.file, Component.Asynchronous)
+    }
+
+    Connections {
+        id: firstFrame
+        target: root.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            root.compileLaterScreens()
         }
     }
 
     function makeScreen() {
-        const item = screenComponent(rootState.screen).createObject(screens, { width: screens.width, height: screens.height })
+        const later = laterScreens.find(entry => entry.screen === rootState.screen)
+        let component = homeScreen
+        let properties = { width: screens.width, height: screens.height }
+        if (later) {
+            component = compiledScreen(later.file, Component.PreferSynchronous)
+            // Still compiling in the background: wait for it rather than show nothing.
+            if (component.status === Component.Loading)
+                component = compiledScreens[later.file] = Qt.createComponent(later.file, Component.PreferSynchronous)
+            properties = Object.assign(properties, later.properties)
+        }
+        const item = component.createObject(screens, properties)
         item.width = Qt.binding(() => screens.width)
         item.height = Qt.binding(() => screens.height)
         if (rootState.screen === ContentViewModel.Scan) {
