@@ -95,9 +95,13 @@ QSGNode *RoundedTexture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     QSGTextureProvider *provider = m_source && m_source->isTextureProvider() ? m_source->textureProvider() : nullptr;
     // A live source makes a new texture whenever what it shows changes, and may have none yet.
-    disconnect(m_textureChanged);
-    if (provider)
-        m_textureChanged = connect(provider, &QSGTextureProvider::textureChanged, this, &QQuickItem::update, Qt::QueuedConnection);
+    if (provider != m_provider) {
+        disconnect(m_textureChanged);
+        m_provider = provider;
+        if (provider)
+            m_textureChanged = connect(provider, &QSGTextureProvider::textureChanged, this, &QQuickItem::update,
+                                       Qt::QueuedConnection);
+    }
     QSGTexture *texture = provider ? provider->texture() : nullptr;
     if (!texture || width() <= 0 || height() <= 0) {
         delete old;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QSGTextureProvider>
 #include <QtQml/qqmlregistration.h>
 
 // Shows another item's texture (a ShaderEffectSource's), stretched over this item and cut to a
@@ -34,5 +35,7 @@ protected:
 private:
     QPointer<QQuickItem> m_source;
     qreal m_radius = 0;
+    // The source's texture provider, known on the render thread, and the watch on its texture.
+    QPointer<QSGTextureProvider> m_provider;
     QMetaObject::Connection m_textureChanged;
 };

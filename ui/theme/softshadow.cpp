@@ -59,17 +59,13 @@ int tileShapeSide(qreal deviation, qreal cornerRadius)
 } // namespace
 
 SoftShadow::SoftShadow(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : PaintedShape(parent)
 {
 }
 
 void SoftShadow::setColor(const QColor &color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit changed();
-    update();
+    assign(m_color, color);
 }
 
 qreal SoftShadow::radius() const
@@ -84,29 +80,17 @@ void SoftShadow::setRadius(qreal radius)
 
 void SoftShadow::setDeviation(qreal deviation)
 {
-    if (qFuzzyCompare(deviation, m_deviation))
-        return;
-    m_deviation = deviation;
-    emit changed();
-    update();
+    assign(m_deviation, deviation);
 }
 
 void SoftShadow::setCornerRadius(qreal cornerRadius)
 {
-    if (qFuzzyCompare(cornerRadius, m_cornerRadius))
-        return;
-    m_cornerRadius = cornerRadius;
-    emit changed();
-    update();
+    assign(m_cornerRadius, cornerRadius);
 }
 
 void SoftShadow::setVerticalOffset(qreal offset)
 {
-    if (qFuzzyCompare(offset, m_verticalOffset))
-        return;
-    m_verticalOffset = offset;
-    emit changed();
-    update();
+    assign(m_verticalOffset, offset);
 }
 
 qreal SoftShadow::extent() const

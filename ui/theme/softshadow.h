@@ -6,10 +6,11 @@
 // anchors.margins: -extent around the shape that casts it.
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "paintedshapes.h"
+
 #include <QtQml/qqmlregistration.h>
 
-class SoftShadow : public QQuickPaintedItem
+class SoftShadow : public PaintedShape
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,9 +44,6 @@ public:
     [[nodiscard]] static QImage tile(const QColor &color, qreal radius, qreal cornerRadius);
 
     void paint(QPainter *painter) override;
-
-signals:
-    void changed();
 
 private:
     QColor m_color = QColor(0, 0, 0, 64);

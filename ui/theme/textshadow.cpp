@@ -8,19 +8,10 @@
 #include <cmath>
 
 TextShadow::TextShadow(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : PaintedShape(parent)
 {
-}
-
-template<typename T>
-void TextShadow::assign(T &member, const T &value)
-{
-    if (member == value)
-        return;
-    member = value;
-    m_picture = {};
-    emit changed();
-    update();
+    // Any change makes a new picture, before the repaint the change asks for.
+    connect(this, &PaintedShape::changed, this, [this] { m_picture = {}; });
 }
 
 void TextShadow::setText(const QString &text) { assign(m_text, text); }
@@ -41,7 +32,7 @@ void TextShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 {
     if (newGeometry.size() != oldGeometry.size())
         m_picture = {};
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedShape::geometryChange(newGeometry, oldGeometry);
 }
 
 QImage TextShadow::picture() const

@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "paintedshapes.h"
+
 #include <QtQml/qqmlregistration.h>
 
 // The soft shadow of a piece of text (or of an icon, which is text in the symbol font), drawn
@@ -11,7 +12,7 @@
 // render pass of its own and, before the first frame, a shader compile. Laid out as a plain
 // Text lays out unwrapped lines; place it with anchors.margins: -extent around the Text it
 // shades and z: -1 to lie under it.
-class TextShadow : public QQuickPaintedItem
+class TextShadow : public PaintedShape
 {
     Q_OBJECT
     QML_ELEMENT
@@ -56,16 +57,10 @@ public:
 
     void paint(QPainter *painter) override;
 
-signals:
-    void changed();
-
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    template<typename T>
-    void assign(T &member, const T &value);
-
     QString m_text;
     QFont m_font;
     QColor m_color = QColor(0, 0, 0, 102);
