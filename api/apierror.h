@@ -37,12 +37,24 @@ public:
 class TransferError final : public LocalizedError
 {
 public:
+    // What kind of failure it was, as far as the farmer and what waits are concerned.
+    enum class Kind {
+        Offline,      // the phone has no network at all
+        Unreachable,  // a network, but the service could not be reached (DNS, refused, no route)
+        TimedOut,     // no progress, or no answer, within the allowed time
+        Insecure,     // the secure connection could not be made or checked
+        Interrupted,  // the connection broke off part-way
+        Cancelled,    // the farmer ended it
+    };
+
     TransferError(QNetworkReply::NetworkError error, QString description);
 
     [[nodiscard]] QNetworkReply::NetworkError error() const { return m_error; }
+    [[nodiscard]] Kind kind() const { return m_kind; }
 
 private:
     QNetworkReply::NetworkError m_error;
+    Kind m_kind;
 };
 
 // An answer arrived but lacks the fields the caller relies on (the weather service's answer).

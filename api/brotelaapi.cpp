@@ -250,8 +250,9 @@ QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province)
     co_return co_await upload;
 }
 
-QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province)
+QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province, QPointer<RequestControl> control)
 {
+    Q_UNUSED(control) // wired to the transfer by the transport work
     if (jpeg.isEmpty())
         throw APIError(u"No se pudo preparar la foto."_s);
 

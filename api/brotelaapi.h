@@ -8,12 +8,14 @@
 #include "networkaccessmanagerfactory.h"
 #include "photo.h"
 #include "records.h"
+#include "requestcontrol.h"
 #include "responses.h"
 #include "settingsstore.h"
 #include "weatherprovider.h"
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -39,7 +41,9 @@ void setOrigins(QUrl backend, QUrl weather);
 QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province);
 // The same with the photo already scaled and encoded (JPEG, longer side 1600, quality 0.85), as
 // the scan screen prepares it while the farmer reviews it: the request goes out at once.
-QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province);
+// control, when given, can end the request at once and hears the upload's progress.
+QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province,
+                                    QPointer<RequestControl> control = {});
 // Sends the question with the last ten messages of history and the diagnosis under discussion.
 QCoro::Task<AssistantReply> ask(QString question, QString province, QString language,
                                 std::optional<Diagnosis> diagnosis, QList<ChatMessage> history);
