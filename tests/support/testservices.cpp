@@ -24,6 +24,7 @@ TestServices::TestServices()
         .permissions = &permissions,
         .haptics = &haptics,
         .clipboard = &clipboard,
+        .reachability = &reachability,
         .cameraBackend = [this] { return std::make_unique<FakeCameraBackend>(camera, cameraLog); },
         .speechService =
             [this] {

@@ -8,6 +8,7 @@
 #include "fakecamerabackend.h"
 #include "fakespeech.h"
 #include "haptics.h"
+#include "reachability.h"
 #include "services.h"
 
 #include <QList>
@@ -31,6 +32,23 @@ public:
     QStringList texts;
 };
 
+// Reachability a test switches by hand; starts Online.
+class SwitchableReachability final : public Reachability
+{
+public:
+    [[nodiscard]] Status status() const override { return m_status; }
+    void setStatus(Status status)
+    {
+        if (status == m_status)
+            return;
+        m_status = status;
+        emit statusChanged();
+    }
+
+private:
+    Status m_status = Status::Online;
+};
+
 class TestServices
 {
 public:
@@ -42,6 +60,7 @@ public:
     FakePermissions permissions;
     CountingHaptics haptics;
     RecordingClipboard clipboard;
+    SwitchableReachability reachability;
     // The camera every new scan screen gets, and what it was asked.
     FakeCameraConfig camera;
     std::shared_ptr<FakeCameraLog> cameraLog = std::make_shared<FakeCameraLog>();
