@@ -68,7 +68,7 @@ public:
 
     void show()
     {
-        m_engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/AppWindow.qml")));
+        m_engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/root/AppWindow.qml")));
         // The speech engine's start-up (speech-dispatcher and its voice modules) would compete
         // with the first frame; it connects once that frame is on screen, well before a farmer
         // can ask for anything to be read aloud.

@@ -547,7 +547,7 @@ void TestCameraModel::stillImageBackendShowsAndDeliversThePicture()
 
     // The preview as the scan screen builds it.
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(BROTELA_SOURCE_DIR "/ui/CameraPreview.qml")));
+    QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(BROTELA_SOURCE_DIR "/ui/scan/CameraPreview.qml")));
     std::unique_ptr<QObject> preview(component.createWithInitialProperties({{QStringLiteral("camera"), QVariant::fromValue(&model)}}));
     QVERIFY2(preview, qPrintable(component.errorString()));
     auto *sink = preview->property("videoSink").value<QVideoSink *>();

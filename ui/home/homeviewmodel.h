@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class ContentViewModel;
+Q_MOC_INCLUDE("contentviewmodel.h")
 
 class HomeViewModel : public ScreenViewModel
 {

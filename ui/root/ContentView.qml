@@ -78,9 +78,9 @@ Item {
     // camera and the file dialog they would otherwise load before that frame.
     Component { id: homeScreen; HomeView { objectName: "homeView"; root: rootState } }
     readonly property var laterScreens: [
-        { screen: ContentViewModel.Scan, file: "ScanView.qml", properties: { objectName: "scanView" } },
-        { screen: ContentViewModel.History, file: "HistoryView.qml", properties: { objectName: "historyView" } },
-        { screen: ContentViewModel.Profile, file: "ProfileView.qml", properties: { objectName: "profileView", root: rootState } },
+        { screen: ContentViewModel.Scan, file: "../scan/ScanView.qml", properties: { objectName: "scanView" } },
+        { screen: ContentViewModel.History, file: "../history/HistoryView.qml", properties: { objectName: "historyView" } },
+        { screen: ContentViewModel.Profile, file: "../profile/ProfileView.qml", properties: { objectName: "profileView", root: rootState } },
     ]
     property var compiledScreens: ({})
 
