@@ -7,8 +7,8 @@
 
 class SettingsStore;
 
-// Permissions on the desktop: the user answers an in-app prompt (ui/PermissionPrompt.qml) and
-// the answer is kept in the settings store, so later starts know it.
+// Permissions on the desktop: the user answers an in-app prompt (ui/controls/PermissionPrompt.qml)
+// and the answer is kept in the settings store, so later starts know it.
 class DesktopPermissions : public Permissions
 {
     Q_OBJECT
