@@ -243,13 +243,6 @@ void setOrigins(QUrl backend, QUrl weather)
     s_weatherOrigin = std::move(weather);
 }
 
-QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province)
-{
-    // Named before it is awaited: GCC 12 destroys the temporaries of a co_await expression twice.
-    auto upload = diagnoseJpeg(image.resized().jpegData(0.85), std::move(organ), std::move(province));
-    co_return co_await upload;
-}
-
 QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province, QPointer<RequestControl> control)
 {
     Q_UNUSED(control) // wired to the transfer by the transport work

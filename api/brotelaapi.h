@@ -6,7 +6,6 @@
 
 #include "apierror.h"
 #include "networkaccessmanagerfactory.h"
-#include "photo.h"
 #include "records.h"
 #include "requestcontrol.h"
 #include "responses.h"
@@ -37,10 +36,9 @@ void setNetworkAccessManagerFactory(NetworkAccessManagerFactory factory);
 // checkedOrigin). An empty URL keeps the configured one.
 void setOrigins(QUrl backend, QUrl weather);
 
-// Uploads the photo (scaled to at most 1600 points, JPEG 0.85) and returns the diagnosis.
-QCoro::Task<Diagnosis> diagnose(Photo image, Organ organ, QString province);
-// The same with the photo already scaled and encoded (JPEG, longer side 1600, quality 0.85), as
-// the scan screen prepares it while the farmer reviews it: the request goes out at once.
+// Uploads the photo, already scaled and encoded (JPEG, longer side 1600, quality 0.85) as the
+// scan screen prepares it while the farmer reviews it, and returns the diagnosis: the request
+// goes out at once.
 // control, when given, can end the request at once and hears the upload's progress.
 QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province,
                                     QPointer<RequestControl> control = {});

@@ -95,7 +95,7 @@ private slots:
         const QImage image = solidImage(QSize(64, 80));
         const QString province = u"Kié-Ntem"_s;
 
-        const auto outcome = run(BrotelaAPI::diagnose(Photo(image), Organ::fruit, province));
+        const auto outcome = run(BrotelaAPI::diagnoseJpeg(uploadOf(Photo(image)), Organ::fruit, province));
 
         QVERIFY(outcome.value);
         QCOMPARE(*outcome.value, expectedDiagnosis());
@@ -136,7 +136,7 @@ private slots:
     {
         m_fixture->server.setReply({ 200, R"({"success":true,"data":)" + diagnosisData + "}" });
         for (int i = 0; i < 2; ++i)
-            QVERIFY(run(BrotelaAPI::diagnose(Photo(solidImage(QSize(10, 10))), Organ::leaf, u"Litoral"_s)).value);
+            QVERIFY(run(BrotelaAPI::diagnoseJpeg(uploadOf(Photo(solidImage(QSize(10, 10)))), Organ::leaf, u"Litoral"_s)).value);
 
         const auto &requests = m_fixture->server.requests();
         QCOMPARE(requests.size(), 2);
@@ -161,7 +161,7 @@ private slots:
         QFETCH(QSize, sent);
         m_fixture->server.setReply({ 200, R"({"success":true,"data":)" + diagnosisData + "}" });
 
-        QVERIFY(run(BrotelaAPI::diagnose(Photo(solidImage(photo)), Organ::whole, u"Bioko Norte"_s)).value);
+        QVERIFY(run(BrotelaAPI::diagnoseJpeg(uploadOf(Photo(solidImage(photo))), Organ::whole, u"Bioko Norte"_s)).value);
 
         QCOMPARE(m_fixture->server.requests().size(), 1);
         QCOMPARE(Photo::fromEncoded(imagePartOf(m_fixture->server.requests().first())).image().size(), sent);
@@ -169,7 +169,7 @@ private slots:
 
     void diagnoseWithoutABitmapSendsNothing()
     {
-        const auto outcome = run(BrotelaAPI::diagnose(Photo(), Organ::leaf, u"Litoral"_s));
+        const auto outcome = run(BrotelaAPI::diagnoseJpeg(uploadOf(Photo()), Organ::leaf, u"Litoral"_s));
 
         const auto error = outcome.errorAs<APIError>();
         QVERIFY(error);
@@ -221,7 +221,7 @@ private slots:
         QFETCH(QString, error);
         m_fixture->server.setReply({ status, body });
 
-        const auto outcome = run(BrotelaAPI::diagnose(Photo(solidImage(QSize(8, 10))), Organ::stem, u"Wele-Nzas"_s));
+        const auto outcome = run(BrotelaAPI::diagnoseJpeg(uploadOf(Photo(solidImage(QSize(8, 10)))), Organ::stem, u"Wele-Nzas"_s));
 
         if (error.isNull()) {
             QVERIFY(outcome.value);
@@ -488,7 +488,7 @@ private slots:
         m_fixture->server.setReply({ 200, R"({"success":true,"answer":"Sí.","data":)" + diagnosisData + "}" });
 
         // Both start before either reaches the network.
-        auto upload = captured(BrotelaAPI::diagnose(Photo(solidImage(QSize(8, 10))), Organ::leaf, u"Litoral"_s));
+        auto upload = captured(BrotelaAPI::diagnoseJpeg(uploadOf(Photo(solidImage(QSize(8, 10)))), Organ::leaf, u"Litoral"_s));
         auto question = captured(BrotelaAPI::ask(u"¿Y ahora?"_s, u"Litoral"_s, u"es"_s, std::nullopt, {}));
         QVERIFY(QCoro::waitFor(upload).value);
         QVERIFY(QCoro::waitFor(question).value);
@@ -551,7 +551,7 @@ private slots:
         m_fixture->server.setReply({ 200, "{}" });
 
         if (operation == u"diagnose")
-            run(BrotelaAPI::diagnose(Photo(solidImage(QSize(8, 10))), Organ::leaf, u"Litoral"_s));
+            run(BrotelaAPI::diagnoseJpeg(uploadOf(Photo(solidImage(QSize(8, 10)))), Organ::leaf, u"Litoral"_s));
         else if (operation == u"ask")
             run(BrotelaAPI::ask(u"¿Y ahora?"_s, u"Litoral"_s, u"es"_s, std::nullopt, {}));
         else if (operation == u"translate")

@@ -1,4 +1,5 @@
 #include "clientfixture.h"
+#include "testjpeg.h"
 
 #include <QElapsedTimer>
 #include <QLibraryInfo>
@@ -308,7 +309,7 @@ private:
         if (operation == u"diagnose") {
             QImage image(QSize(8, 10), QImage::Format_RGB32);
             image.fill(Qt::green);
-            co_await BrotelaAPI::diagnose(Photo(image), Organ::leaf, u"Litoral"_s);
+            co_await BrotelaAPI::diagnoseJpeg(uploadOf(Photo(image)), Organ::leaf, u"Litoral"_s);
         } else if (operation == u"ask") {
             const auto reply = co_await BrotelaAPI::ask(u"¿Y ahora?"_s, u"Litoral"_s, u"es"_s, std::nullopt, {});
             if (answer)

@@ -6,6 +6,7 @@
 #include "memorysettingsstore.h"
 #include "standinnetworkaccessmanager.h"
 #include "standinserver.h"
+#include "testjpeg.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -100,7 +101,7 @@ void TestStandinClient::diagnosisComesBackDecoded()
 {
     Wiring wiring;
     QVERIFY(wiring.port != 0);
-    const auto [diagnosis, error] = run(BrotelaAPI::diagnose(rottingPod(), Organ::fruit, QStringLiteral("Bioko Norte")));
+    const auto [diagnosis, error] = run(BrotelaAPI::diagnoseJpeg(uploadOf(rottingPod()), Organ::fruit, QStringLiteral("Bioko Norte")));
     QVERIFY(!error);
     QCOMPARE(diagnosis->conditionDetected, QStringLiteral("Mazorca negra"));
     QCOMPARE(diagnosis->isHealthy, false);
@@ -164,7 +165,7 @@ void TestStandinClient::serviceErrorsReachTheClientAsTheirMessages()
     QVERIFY(misbehaviour.addHtml(QStringLiteral("/api/translate")));
     Wiring wiring(misbehaviour);
 
-    const auto diagnosed = errorAs<APIError>(run(BrotelaAPI::diagnose(rottingPod(), Organ::leaf, QStringLiteral("Litoral"))).second);
+    const auto diagnosed = errorAs<APIError>(run(BrotelaAPI::diagnoseJpeg(uploadOf(rottingPod()), Organ::leaf, QStringLiteral("Litoral"))).second);
     QVERIFY(diagnosed);
     QCOMPARE(diagnosed->message(), QStringLiteral("Servicio en mantenimiento"));
 

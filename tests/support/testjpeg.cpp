@@ -19,6 +19,11 @@ QByteArray encodeJpeg(const QImage &image, int quality)
     return bytes;
 }
 
+QByteArray uploadOf(const Photo &photo)
+{
+    return photo.resized().jpegData(0.85);
+}
+
 QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation)
 {
     const QByteArray tiff = QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8) // big-endian, IFD0 at offset 8

@@ -3,11 +3,16 @@
 // JPEG fixtures shared by the suites: plain encoding at a writer quality, and the EXIF
 // orientation tag a phone camera adds when it stores the bitmap sideways.
 
+#include "photo.h"
+
 #include <QByteArray>
 #include <QImage>
 
 // The JPEG writer's bytes for image at quality (0 to 100); empty when the writer fails.
 [[nodiscard]] QByteArray encodeJpeg(const QImage &image, int quality = 90);
+// The upload the plain photo road makes of photo for BrotelaAPI::diagnoseJpeg: scaled to at most
+// 1600 points, JPEG 0.85; empty for a photo without a bitmap.
+[[nodiscard]] QByteArray uploadOf(const Photo &photo);
 // jpeg with an APP1 "Exif" segment right after SOI whose only entry is the orientation tag.
 [[nodiscard]] QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation);
 

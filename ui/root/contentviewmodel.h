@@ -24,7 +24,6 @@ class ContentViewModel : public QObject
     Q_PROPERTY(bool showLanguage READ showLanguage WRITE setShowLanguage NOTIFY showLanguageChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(Transition transition READ transition NOTIFY reduceMotionChanged)
-    Q_PROPERTY(bool springAnimation READ springAnimation NOTIFY reduceMotionChanged)
     // The tab spring: response in seconds and damping fraction.
     Q_PROPERTY(double springResponse READ springResponse CONSTANT)
     Q_PROPERTY(double springDampingFraction READ springDampingFraction CONSTANT)
@@ -66,7 +65,6 @@ public:
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduceMotion);
     [[nodiscard]] Transition transition() const { return m_reduceMotion ? Transition::CrossFade : Transition::Slide; }
-    [[nodiscard]] bool springAnimation() const { return !m_reduceMotion; }
     [[nodiscard]] static double springResponse() { return tabSpringResponse; }
     [[nodiscard]] static double springDampingFraction() { return tabSpringDampingFraction; }
 

@@ -196,10 +196,8 @@ void TestUiModels::reduceMotionSelectsTheCrossFade()
 {
     ContentViewModel root;
     QCOMPARE(root.transition(), ContentViewModel::Transition::Slide);
-    QVERIFY(root.springAnimation());
     root.setReduceMotion(true);
     QCOMPARE(root.transition(), ContentViewModel::Transition::CrossFade);
-    QVERIFY(!root.springAnimation());
 }
 
 void TestUiModels::chooserListsTheSevenLanguages()
