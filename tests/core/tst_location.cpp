@@ -31,7 +31,7 @@ QByteArray sentence(const QByteArray &body, bool validChecksum = true)
 QByteArray nmeaLog(const QByteArray &latitude, const QByteArray &longitude, bool validChecksums = true)
 {
     QByteArray log;
-    for (const QByteArray time : {QByteArray("120000.00"), QByteArray("120001.00")}) {
+    for (const QByteArray &time : {QByteArray("120000.00"), QByteArray("120001.00")}) {
         log += sentence("GPGGA," + time + ',' + latitude + ",N," + longitude + ",E,1,07,1.1,12.0,M,14.8,M,,", validChecksums);
         log += sentence("GPRMC," + time + ",A," + latitude + ",N," + longitude + ",E,0.0,0.0,020624,,,A", validChecksums);
     }

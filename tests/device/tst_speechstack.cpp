@@ -126,21 +126,24 @@ public:
     // Seconds of audio recorded and not yet taken.
     [[nodiscard]] double seconds()
     {
-        m_audio.append(m_process.readAllStandardOutput());
+        collect();
         return double(m_audio.size()) / (16000 * 2);
     }
     [[nodiscard]] const QByteArray &audio()
     {
-        seconds();
+        collect();
         return m_audio;
     }
     QByteArray take()
     {
-        seconds();
+        collect();
         return std::exchange(m_audio, {});
     }
 
 private:
+    // Moves what the recorder has written so far into m_audio.
+    void collect() { m_audio.append(m_process.readAllStandardOutput()); }
+
     QProcess m_process;
     QByteArray m_audio;
 };

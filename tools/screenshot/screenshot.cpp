@@ -11,12 +11,12 @@
 //
 // The picture is taken once the scene is idle (two frames alike in a row, after --wait at
 // least), or after --timeout whatever moves (the floating leaf never rests).
-//   brotela_screenshot --out logo.png --size 200x200 \
+//   brotela_screenshot --out logo.png --size 200x200
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 //   brotela_screenshot --out result.png --diagnosis black-pod.json --photo pod.jpg
 //                                                            the result screen of that diagnosis
 //   brotela_screenshot --out scan.png --tab 1 --permission Camera=Denied   no camera
-//   brotela_screenshot --out live.png --tab 1 --permission Camera=AuthorizedWhenInUse \
+//   brotela_screenshot --out live.png --tab 1 --permission Camera=AuthorizedWhenInUse
 //       --camera-image leaf.jpg                                  the camera showing a picture
 //   brotela_screenshot --out review.png --tab 1 --pick leaf.jpg   a photo under review
 //   brotela_screenshot --out flash.png --tab 1 --camera-image leaf.jpg --shutter --wait 750
