@@ -10,7 +10,8 @@
 //   brotela_screenshot --out bar.png --crop 18,700,354,110 --zoom 4   the bar, enlarged
 //
 // The picture is taken once the scene is idle (two frames alike in a row, after --wait at
-// least), or after --timeout whatever moves (the floating leaf never rests).
+// least), or after --timeout whatever moves. Animations that repeat for ever (the floating
+// leaf's swing) are paused where they are once --wait has passed, so that the scene can rest.
 //   brotela_screenshot --out logo.png --size 200x200
 //       --qml 'LogoView { anchors.centerIn: parent; size: 120 }'
 //   brotela_screenshot --out result.png --diagnosis black-pod.json --photo pod.jpg
@@ -49,6 +50,25 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
+
+namespace {
+
+// Pauses every running top-level animation under root that loops for ever; finite ones (a tab's
+// slide, a sheet, a count-up) play on to their end. Read through properties, as QML sees them.
+void pauseEndlessAnimations(QObject *root)
+{
+    const auto objects = root->findChildren<QObject *>();
+    for (QObject *object : objects) {
+        if (!object->inherits("QQuickAbstractAnimation") || object->parent()->inherits("QQuickAnimationGroup"))
+            continue;
+        // Animation.Infinite, like any negative count, repeats for ever.
+        if (object->property("loops").toInt() < 0 && object->property("running").toBool()
+            && !object->property("paused").toBool())
+            object->setProperty("paused", true);
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -278,6 +298,8 @@ int main(int argc, char *argv[])
         alike = (!previous.isNull() && frame == previous) ? alike + 1 : 0;
         previous = frame;
         const bool waited = sinceTaps.elapsed() >= waitMs;
+        if (waited)
+            pauseEndlessAnimations(root);
         if ((waited && alike >= 2) || sinceTaps.elapsed() >= timeoutMs) {
             poll.stop();
             if (alike < 2)
