@@ -11,47 +11,34 @@ Item {
     objectName: "contentView"
 
     property alias model: rootState
-    readonly property int springDuration: Motion.springDuration(rootState.springResponse, rootState.springDampingFraction)
-    readonly property int fadeDuration: 250
-
-    // The tab change under way: a linear clock from 0 to 1, shaped into how far the change has
-    // come (amount); 1 when nothing moves. The spring may carry amount a little past 1.
-    property real clock: 1
-    // The tab before the latest change and the tab it went to.
-    property int previousTab: 0
-    property int shownTab: 0
-    property bool sliding: true
-    readonly property real amount: {
-        if (clock >= 1)
-            return 1
-        if (!sliding)
-            return clock < 0.5 ? 2 * clock * clock : 1 - 2 * (1 - clock) * (1 - clock)
-        return Motion.springValue(rootState.springResponse, rootState.springDampingFraction,
-                                  clock * springDuration / 1000)
-    }
-    // How far the bar's selection has moved to the new tab: with the spring, or at once under
-    // reduce motion.
-    readonly property real barAmount: rootState.reduceMotion ? 1 : amount
-    readonly property Item currentScreen: screens.current
-    readonly property Item leavingScreen: screens.leaving
+    // The change under way, as the root's state has it: a clock from 0 to 1, 1 when nothing moves.
+    readonly property alias clock: rootState.clock
+    readonly property alias sliding: rootState.sliding
+    readonly property list<Loader> slots: [homeSlot, scanSlot, historySlot, profileSlot]
+    readonly property Item currentScreen: slots[rootState.screen].item
+    readonly property Item leavingScreen: rootState.leavingScreen === ContentViewModel.None ? null
+                                                                                        : slots[rootState.leavingScreen].item
+    readonly property Item shownScreen: rootState.shownScreen === ContentViewModel.None ? null
+                                                                                    : slots[rootState.shownScreen].item
 
     ContentViewModel {
         id: rootState
         state: AppState
         reduceMotion: Accessibility.reduceMotion
+        onChangeStarted: tabClock.restart()
     }
 
     NumberAnimation {
         id: tabClock
-        target: root
+        target: rootState
         property: "clock"
         from: 0
         to: 1
-        onFinished: {
-            root.finishChange()
-            root.screenArrived()
-        }
+        duration: rootState.changeDuration
     }
+
+    Component.onCompleted: Qt.callLater(rootState.appeared)
+    Component.onDestruction: if (root.shownScreen) root.shownScreen.disappeared()
 
     // Under the screens, the phone's page colour: where a moving screen is partly transparent
     // the light page shows through, never the black window.
@@ -60,148 +47,102 @@ Item {
         color: "white"
     }
 
-    // Layer 1: the screen of the selected tab. Leaving a tab destroys its screen, so returning
-    // builds it anew.
+    // Layer 1: the selected tab's screen and, while a change runs, the one leaving. Leaving a
+    // tab destroys its screen, so returning builds it anew. Home is built with the root view;
+    // the other screens' files are compiled when first needed, or in the background once the
+    // first frame is up: with their controls and the camera they would otherwise load before
+    // that frame.
     Item {
         id: screens
         objectName: "screens"
         anchors.fill: parent
 
-        property Item current
-        property Item leaving
-        // The screen that was last told it appeared.
-        property Item shown
+        TabScreen {
+            id: homeSlot
+            screen: ContentViewModel.Home
+            sourceComponent: HomeView { objectName: "homeView"; root: rootState }
+        }
+        TabScreen {
+            id: scanSlot
+            screen: ContentViewModel.Scan
+            source: root.laterScreens[0]
+            screenName: "scanView"
+        }
+        TabScreen {
+            id: historySlot
+            screen: ContentViewModel.History
+            source: root.laterScreens[1]
+            screenName: "historyView"
+        }
+        TabScreen {
+            id: profileSlot
+            screen: ContentViewModel.Profile
+            source: root.laterScreens[2]
+            screenName: "profileView"
+        }
     }
 
-    // Home is built with the root view. The other tabs' screens are compiled only when they are
-    // first needed, or in the background once the first frame is up: with their controls, the
-    // camera and the file dialog they would otherwise load before that frame.
-    Component { id: homeScreen; HomeView { objectName: "homeView"; root: rootState } }
-    readonly property var laterScreens: [
-        { screen: ContentViewModel.Scan, file: "../scan/ScanView.qml", properties: { objectName: "scanView" } },
-        { screen: ContentViewModel.History, file: "../history/HistoryView.qml", properties: { objectName: "historyView" } },
-        { screen: ContentViewModel.Profile, file: "../profile/ProfileView.qml", properties: { objectName: "profileView", root: rootState } },
-    ]
-    property var compiledScreens: ({})
-
-    function compiledScreen(file, mode) {
-        if (!compiledScreens[file])
-            compiledScreens[file] = Qt.createComponent(file, mode)
-        return compiledScreens[file]
-    }
-
-    function compileLaterScreens() {
-        for (const later of laterScreens)
-            compiledScreen(later.file, Component.Asynchronous)
-    }
+    readonly property list<url> laterScreens: [Qt.resolvedUrl("../scan/ScanView.qml"), Qt.resolvedUrl("../history/HistoryView.qml"),
+                                               Qt.resolvedUrl("../profile/ProfileView.qml")]
+    // Held so that the background compilation is kept for the slots that load them later.
+    property list<Component> compiledLater
 
     Connections {
         id: firstFrame
         target: root.Window.window
         function onFrameSwapped() {
             firstFrame.enabled = false
-            root.compileLaterScreens()
+            root.compiledLater = root.laterScreens.map(file => Qt.createComponent(file, Component.Asynchronous))
         }
     }
 
-    function makeScreen() {
-        const later = laterScreens.find(entry => entry.screen === rootState.screen)
-        let component = homeScreen
-        let properties = { width: screens.width, height: screens.height }
-        if (later) {
-            component = compiledScreen(later.file, Component.PreferSynchronous)
-            // Still compiling in the background: wait for it rather than show nothing.
-            if (component.status === Component.Loading)
-                component = compiledScreens[later.file] = Qt.createComponent(later.file, Component.PreferSynchronous)
-            properties = Object.assign(properties, later.properties)
-        }
-        const item = component.createObject(screens, properties)
-        item.width = Qt.binding(() => screens.width)
-        item.height = Qt.binding(() => screens.height)
-        if (rootState.screen === ContentViewModel.Scan) {
-            // The scan screen's mode is the root's, both ways.
-            item.mode = Qt.binding(() => rootState.scanMode)
-            item.modeChanged.connect(() => { rootState.scanMode = item.mode })
-        }
-        return item
-    }
-
-    // Slide: the incoming screen comes from the trailing edge and fades in while the outgoing
-    // one leaves by the leading edge, fading out. Cross-fade: both stay put, the incoming one
-    // fading in over the outgoing one, which stays whole until it goes.
-    function placeScreens() {
-        const entering = screens.current
-        const leaving = screens.leaving
-        const sliding = root.sliding
-        const slide = sliding ? screens.width : 0
-        entering.z = 1
-        entering.x = Qt.binding(() => slide * (1 - root.amount))
-        entering.opacity = Qt.binding(() => Math.max(0, Math.min(1, root.amount)))
-        if (leaving) {
-            leaving.z = 0
-            leaving.x = Qt.binding(() => -slide * root.amount)
-            leaving.opacity = sliding ? Qt.binding(() => Math.max(0, Math.min(1, 1 - root.amount))) : 1
-        }
-    }
-
-    // Screens hear appeared() once they are in view and disappeared() before they go; only a
-    // screen that has appeared is told it disappears.
-    function tell(item, signalName) {
-        if (item && typeof item[signalName] === "function")
-            item[signalName]()
-    }
-
-    function screenArrived() {
-        if (screens.current && screens.current !== screens.shown) {
-            screens.shown = screens.current
-            tell(screens.shown, "appeared")
-        }
-    }
-
-    function finishChange() {
-        if (screens.leaving) {
-            if (screens.leaving === screens.shown) {
-                screens.shown = null
-                tell(screens.leaving, "disappeared")
-            }
-            screens.leaving.destroy()
-            screens.leaving = null
-        }
-    }
-
-    // Every tab change restarts the clock, also one that keeps the screen (4 to 0, say), since
-    // the bar's selection moves with it.
-    function startChange() {
-        tabClock.stop()
-        // A change that is still running is cut short: its outgoing screen goes at once.
-        finishChange()
-        previousTab = shownTab
-        shownTab = rootState.tab
-        sliding = rootState.transition === ContentViewModel.Slide
-        tabClock.duration = sliding ? springDuration : fadeDuration
-        clock = 0
-        tabClock.start()
-    }
-
-    function changeScreen() {
-        screens.leaving = screens.current
-        screens.current = makeScreen()
-        placeScreens()
-    }
-
+    // The screens that need the root's state get it, and the scan screen's mode is the root's,
+    // both ways.
+    Binding { target: profileSlot.item; property: "root"; value: rootState; when: profileSlot.item !== null }
+    Binding { target: scanSlot.item; property: "mode"; value: rootState.scanMode; when: scanSlot.item !== null }
     Connections {
-        target: rootState
-        function onTabChanged() { root.startChange() }
-        function onScreenChanged() { root.changeScreen() }
+        target: scanSlot.item
+        ignoreUnknownSignals: true
+        function onModeChanged() { rootState.scanMode = scanSlot.item.mode }
     }
 
-    Component.onCompleted: {
-        screens.current = makeScreen()
-        placeScreens()
-        Qt.callLater(rootState.appeared)
-        Qt.callLater(root.screenArrived)
+    // One tab's place on the stage. Slide: the incoming screen comes from the trailing edge and
+    // fades in while the outgoing one leaves by the leading edge, fading out. Cross-fade: both
+    // stay put, the incoming one fading in over the outgoing one, which stays whole until it
+    // goes. Screens hear appeared() once they are in view and disappeared() before they go.
+    component TabScreen: Loader {
+        id: slot
+
+        required property int screen
+        property string screenName
+        readonly property bool entering: rootState.screen === screen
+        readonly property bool shown: rootState.shownScreen === screen
+
+        width: screens.width
+        height: screens.height
+        active: entering || rootState.leavingScreen === screen
+        z: entering ? 1 : 0
+        onShownChanged: if (item) shown ? item.appeared() : item.disappeared()
+
+        Binding {
+            target: slot.item
+            when: slot.item !== null
+            property: "x"
+            value: (slot.entering ? rootState.enteringOffset : rootState.leavingOffset) * slot.width
+        }
+        Binding {
+            target: slot.item
+            when: slot.item !== null
+            property: "opacity"
+            value: slot.entering ? rootState.enteringOpacity : rootState.leavingOpacity
+        }
+        Binding {
+            target: slot.item
+            when: slot.item !== null && slot.screenName !== ""
+            property: "objectName"
+            value: slot.screenName
+        }
     }
-    Component.onDestruction: tell(screens.shown, "disappeared")
 
     // Layer 2: the floating navigation bar, off the scan screen.
     Item {
@@ -217,7 +158,7 @@ Item {
         visible: opacity > 0
         Behavior on opacity {
             enabled: !rootState.reduceMotion
-            NumberAnimation { duration: root.springDuration; easing.type: Easing.OutCubic }
+            NumberAnimation { duration: rootState.changeDuration; easing.type: Easing.OutCubic }
         }
 
         Shadow {
@@ -249,8 +190,8 @@ Item {
             height: cameraButton.height
             spacing: 6
 
-            NavButton { rootModel: rootState; rootView: root; width: floatingNav.share; height: navRow.height; objectName: "navHome"; index: 0; symbol: "house.fill"; title: "Inicio" }
-            NavButton { rootModel: rootState; rootView: root; width: floatingNav.share; height: navRow.height; objectName: "navHistory"; index: 2; symbol: "leaf.fill"; title: "Mi finca" }
+            NavButton { rootModel: rootState; width: floatingNav.share; height: navRow.height; objectName: "navHome"; index: 0; symbol: "house.fill"; title: "Inicio" }
+            NavButton { rootModel: rootState; width: floatingNav.share; height: navRow.height; objectName: "navHistory"; index: 2; symbol: "leaf.fill"; title: "Mi finca" }
 
             Pressable {
                 id: cameraButton
@@ -291,11 +232,10 @@ Item {
                 }
             }
 
-            NavButton { rootModel: rootState; rootView: root; width: floatingNav.share; height: navRow.height; objectName: "navProfile"; index: 3; symbol: "person.fill"; title: "Perfil" }
+            NavButton { rootModel: rootState; width: floatingNav.share; height: navRow.height; objectName: "navProfile"; index: 3; symbol: "person.fill"; title: "Perfil" }
             NavButton {
                 objectName: "navAssistant"
                 rootModel: rootState
-                rootView: root
                 width: floatingNav.share
                 height: navRow.height
                 symbol: "sparkles"
@@ -316,19 +256,9 @@ Item {
         property string symbol
         property string title
         property bool selectable: true
-        property Item rootView
         readonly property bool selected: selectable && rootModel !== null && rootModel.tab === index
         // 1 when selected, 0 when not, in between (and a little beyond) while the spring moves.
-        readonly property real emphasis: {
-            if (!selectable || !rootModel || !rootView)
-                return 0
-            const now = rootModel.tab
-            const before = rootView.previousTab
-            const moved = rootView.barAmount
-            if (index === now)
-                return index === before ? 1 : moved
-            return index === before ? 1 - moved : 0
-        }
+        readonly property real emphasis: selectable && rootModel !== null && index >= 0 ? rootModel.tabEmphasis[index] : 0
         readonly property real tintAmount: Math.max(0, Math.min(1, emphasis))
         readonly property color tint: Qt.rgba(1 + (Theme.gold.r - 1) * tintAmount, 1 + (Theme.gold.g - 1) * tintAmount,
                                               1 + (Theme.gold.b - 1) * tintAmount, 0.85 + 0.15 * tintAmount)
@@ -367,12 +297,7 @@ Item {
         id: scanBack
         objectName: "scanBack"
         // It comes and goes with the scan screen, at that screen's opacity.
-        readonly property Item scanScreenItem: {
-            for (const item of [screens.current, screens.leaving])
-                if (item && item.objectName === "scanView")
-                    return item
-            return null
-        }
+        readonly property Item scanScreenItem: scanSlot.item
         opacity: scanScreenItem ? scanScreenItem.opacity : 0
         // The scanning overlay stands in front of everything on the scan screen, this included.
         visible: opacity > 0 && !(scanScreenItem && scanScreenItem.model && scanScreenItem.model.analyzing)

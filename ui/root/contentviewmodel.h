@@ -1,9 +1,11 @@
 #pragma once
 
 // The root screen's state: the selected tab, the scan mode shared by the home and scan
-// screens, the assistant and language sheets, and the start-up sequence that settles the
-// language before the first location request.
+// screens, the assistant and language sheets, the start-up sequence that settles the
+// language before the first location request, and the tab change under way: which screens are
+// on stage, how far the change has come and which screen has been told it is in view.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,12 +26,34 @@ class ContentViewModel : public QObject
     Q_PROPERTY(bool showLanguage READ showLanguage WRITE setShowLanguage NOTIFY showLanguageChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(Transition transition READ transition NOTIFY reduceMotionChanged)
+    // The change under way: a linear clock from 0 to 1 that the view runs over changeDuration
+    // milliseconds; amount is how far the change has come, shaped by the spring (which may carry
+    // it a little past 1) or, for the cross-fade, by an ease in and out. 1 when nothing moves.
+    Q_PROPERTY(double clock READ clock WRITE setClock NOTIFY clockChanged)
+    Q_PROPERTY(double amount READ amount NOTIFY clockChanged)
+    Q_PROPERTY(int changeDuration READ changeDuration NOTIFY changeStarted)
+    Q_PROPERTY(bool sliding READ sliding NOTIFY changeStarted)
+    // The tab before the latest change.
+    Q_PROPERTY(int previousTab READ previousTab NOTIFY tabChanged)
+    // The screen on its way out while a change runs, else None.
+    Q_PROPERTY(Screen leavingScreen READ leavingScreen NOTIFY leavingScreenChanged)
+    // The screen last told it is in view (None before the first and while none is).
+    Q_PROPERTY(Screen shownScreen READ shownScreen NOTIFY shownScreenChanged)
+    // Where the incoming and the outgoing screen stand, as fractions of the stage's width, and
+    // how opaque they are.
+    Q_PROPERTY(double enteringOffset READ enteringOffset NOTIFY clockChanged)
+    Q_PROPERTY(double enteringOpacity READ enteringOpacity NOTIFY clockChanged)
+    Q_PROPERTY(double leavingOffset READ leavingOffset NOTIFY clockChanged)
+    Q_PROPERTY(double leavingOpacity READ leavingOpacity NOTIFY clockChanged)
+    // How selected each of the bar's four tab buttons looks: 1 selected, 0 not, in between (and
+    // a little beyond) while the spring moves; at once under reduce motion.
+    Q_PROPERTY(QList<double> tabEmphasis READ tabEmphasis NOTIFY clockChanged)
     // The tab spring: response in seconds and damping fraction.
     Q_PROPERTY(double springResponse READ springResponse CONSTANT)
     Q_PROPERTY(double springDampingFraction READ springDampingFraction CONSTANT)
 
 public:
-    enum class Screen { Home, Scan, History, Profile };
+    enum class Screen { Home, Scan, History, Profile, None };
     Q_ENUM(Screen)
     // How one tab screen gives way to the next.
     enum class Transition { Slide, CrossFade };
@@ -37,6 +61,7 @@ public:
 
     static constexpr double tabSpringResponse = 0.45;
     static constexpr double tabSpringDampingFraction = 0.85;
+    static constexpr int crossFadeMs = 250;
 
     explicit ContentViewModel(QObject *parent = nullptr);
 
@@ -68,8 +93,25 @@ public:
     [[nodiscard]] static double springResponse() { return tabSpringResponse; }
     [[nodiscard]] static double springDampingFraction() { return tabSpringDampingFraction; }
 
+    [[nodiscard]] double clock() const { return m_clock; }
+    // Reaching 1 ends the change: the outgoing screen is told it left and goes, then the
+    // incoming one is told it is in view.
+    void setClock(double clock);
+    [[nodiscard]] double amount() const;
+    [[nodiscard]] int changeDuration() const;
+    [[nodiscard]] bool sliding() const { return m_sliding; }
+    [[nodiscard]] int previousTab() const { return m_previousTab; }
+    [[nodiscard]] Screen leavingScreen() const { return m_leaving; }
+    [[nodiscard]] Screen shownScreen() const { return m_shown; }
+    [[nodiscard]] double enteringOffset() const;
+    [[nodiscard]] double enteringOpacity() const;
+    [[nodiscard]] double leavingOffset() const;
+    [[nodiscard]] double leavingOpacity() const;
+    [[nodiscard]] QList<double> tabEmphasis() const;
+
     // The root view is on screen for the first time: without the chooser, the location and
-    // weather refresh starts now. Later calls do nothing.
+    // weather refresh starts now, and the first screen is told it is in view. Later calls do
+    // nothing.
     Q_INVOKABLE void appeared();
     // The chooser's done: the language is stored, so the sheet closes and the refresh starts.
     Q_INVOKABLE void languageChosen();
@@ -82,9 +124,18 @@ signals:
     void showAssistantChanged();
     void showLanguageChanged();
     void reduceMotionChanged();
+    void clockChanged();
+    // A tab change began: the view restarts its clock.
+    void changeStarted();
+    void leavingScreenChanged();
+    void shownScreenChanged();
 
 private:
     void requestLocation();
+    void startChange(Screen before);
+    void finishChange();
+    void arrive();
+    void setShown(Screen screen);
 
     QPointer<AppState> m_state;
     int m_tab = 0;
@@ -93,4 +144,9 @@ private:
     bool m_showLanguage = false;
     bool m_reduceMotion = false;
     bool m_appeared = false;
+    double m_clock = 1;
+    bool m_sliding = true;
+    int m_previousTab = 0;
+    Screen m_leaving = Screen::None;
+    Screen m_shown = Screen::None;
 };

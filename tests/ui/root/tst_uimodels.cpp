@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString languageKey = QStringLiteral("appLanguage");
 
@@ -54,6 +56,10 @@ private slots:
     void tabTable();
     void scanModeTakesOnlyItsRawValues();
     void reduceMotionSelectsTheCrossFade();
+    void tabChangeStages_data();
+    void tabChangeStages();
+    void changeCutShortDropsItsOutgoingScreen();
+    void barEmphasisFollowsTheChange();
 
     void chooserListsTheSevenLanguages();
     void tappingTheCheckedLanguageStillStoresIt();
@@ -198,6 +204,148 @@ void TestUiModels::reduceMotionSelectsTheCrossFade()
     QCOMPARE(root.transition(), ContentViewModel::Transition::Slide);
     root.setReduceMotion(true);
     QCOMPARE(root.transition(), ContentViewModel::Transition::CrossFade);
+}
+
+namespace {
+using Screen = ContentViewModel::Screen;
+
+// What the root tells the screens, in order: "+Home" is appeared(), "-Home" disappeared(),
+// "out Home" the outgoing screen removed.
+struct StageLog
+{
+    explicit StageLog(ContentViewModel &root)
+        : shown(root.shownScreen())
+        , leaving(root.leavingScreen())
+    {
+        QObject::connect(&root, &ContentViewModel::shownScreenChanged, &root, [this, &root] {
+            if (shown != Screen::None)
+                stages.append(u'-' + name(shown));
+            shown = root.shownScreen();
+            if (shown != Screen::None)
+                stages.append(u'+' + name(shown));
+        });
+        QObject::connect(&root, &ContentViewModel::leavingScreenChanged, &root, [this, &root] {
+            if (leaving != Screen::None)
+                stages.append(QStringLiteral("out ") + name(leaving));
+            leaving = root.leavingScreen();
+        });
+    }
+
+    static QString name(Screen screen)
+    {
+        return QString::fromLatin1(QMetaEnum::fromType<Screen>().valueToKey(int(screen)));
+    }
+
+    Screen shown;
+    Screen leaving;
+    QStringList stages;
+};
+}
+
+void TestUiModels::tabChangeStages_data()
+{
+    QTest::addColumn<bool>("reduceMotion");
+    QTest::addColumn<double>("halfwayOffsetIn");
+    QTest::addColumn<double>("leavingOpacityHalfway");
+    QTest::newRow("slide") << false << -1.0 << -1.0;
+    QTest::newRow("cross-fade") << true << 0.0 << 1.0;
+}
+
+void TestUiModels::tabChangeStages()
+{
+    QFETCH(bool, reduceMotion);
+    QFETCH(double, halfwayOffsetIn);
+    QFETCH(double, leavingOpacityHalfway);
+
+    Start start(QStringLiteral("es"));
+    ContentViewModel root;
+    root.setReduceMotion(reduceMotion);
+    root.setState(start.state.get());
+    StageLog log(root);
+    root.appeared();
+    QCOMPARE(root.shownScreen(), Screen::Home);
+
+    QSignalSpy started(&root, &ContentViewModel::changeStarted);
+    root.setTab(2);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(root.clock(), 0.0);
+    QCOMPARE(root.leavingScreen(), Screen::Home);
+    QCOMPARE(root.sliding(), !reduceMotion);
+    QCOMPARE(root.changeDuration(), reduceMotion ? ContentViewModel::crossFadeMs
+                                                 : Motion::springDuration(ContentViewModel::tabSpringResponse,
+                                                                          ContentViewModel::tabSpringDampingFraction));
+    // Nothing is told before the change is over.
+    QCOMPARE(log.stages, QStringList({ u"+Home"_s }));
+    QCOMPARE(root.enteringOffset(), reduceMotion ? 0.0 : 1.0);
+    QCOMPARE(root.enteringOpacity(), 0.0);
+
+    root.setClock(0.5);
+    QVERIFY(root.amount() > 0 && root.amount() < 1.05);
+    if (halfwayOffsetIn >= 0)
+        QCOMPARE(root.enteringOffset(), halfwayOffsetIn);
+    else
+        QVERIFY(root.enteringOffset() < 0.5 && root.leavingOffset() < -0.5);
+    if (leavingOpacityHalfway >= 0)
+        QCOMPARE(root.leavingOpacity(), leavingOpacityHalfway);
+    else
+        QVERIFY(root.leavingOpacity() < 0.5);
+    QCOMPARE(root.shownScreen(), Screen::Home);
+
+    root.setClock(1);
+    QCOMPARE(root.amount(), 1.0);
+    QCOMPARE(root.leavingScreen(), Screen::None);
+    QCOMPARE(root.shownScreen(), Screen::History);
+    // The outgoing screen hears it left before it goes; the incoming one only after that.
+    QCOMPARE(log.stages, QStringList({ u"+Home"_s, u"-Home"_s, u"out Home"_s, u"+History"_s }));
+}
+
+void TestUiModels::changeCutShortDropsItsOutgoingScreen()
+{
+    Start start(QStringLiteral("es"));
+    ContentViewModel root;
+    root.setState(start.state.get());
+    StageLog log(root);
+    root.appeared();
+
+    root.setTab(2);
+    root.setClock(0.3);
+    // Back home before the slide ends: the home screen that was leaving goes now, so the home
+    // that comes back is a new one, and history, never shown, leaves without a word.
+    root.setTab(0);
+    QCOMPARE(root.leavingScreen(), Screen::History);
+    QCOMPARE(root.clock(), 0.0);
+    QCOMPARE(log.stages, QStringList({ u"+Home"_s, u"-Home"_s, u"out Home"_s }));
+    root.setClock(1);
+    QCOMPARE(log.stages, QStringList({ u"+Home"_s, u"-Home"_s, u"out Home"_s, u"out History"_s, u"+Home"_s }));
+
+    // A change that keeps the screen (4 shows home too) restarts the clock for the bar alone.
+    QSignalSpy started(&root, &ContentViewModel::changeStarted);
+    root.setTab(4);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(root.leavingScreen(), Screen::None);
+    root.setClock(1);
+    QCOMPARE(root.shownScreen(), Screen::Home);
+}
+
+void TestUiModels::barEmphasisFollowsTheChange()
+{
+    ContentViewModel root;
+    QCOMPARE(root.tabEmphasis(), QList<double>({ 1, 0, 0, 0 }));
+    root.setTab(3);
+    QCOMPARE(root.tabEmphasis(), QList<double>({ 1, 0, 0, 0 }));
+    root.setClock(0.5);
+    const QList<double> halfway = root.tabEmphasis();
+    QVERIFY(halfway[3] > 0.5 && halfway[3] < 1.05);
+    QCOMPARE(halfway[0], 1 - halfway[3]);
+    QCOMPARE(halfway[1], 0.0);
+    root.setClock(1);
+    QCOMPARE(root.tabEmphasis(), QList<double>({ 0, 0, 0, 1 }));
+
+    // Under reduce motion the selection is there at once, while the screens still cross-fade.
+    root.setReduceMotion(true);
+    root.setTab(2);
+    QCOMPARE(root.tabEmphasis(), QList<double>({ 0, 0, 1, 0 }));
+    QVERIFY(root.clock() < 1);
 }
 
 void TestUiModels::chooserListsTheSevenLanguages()
