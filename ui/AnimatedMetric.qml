@@ -123,9 +123,7 @@ MetricTile {
             id: current
             y: (1 - place.progress) * place.height
             text: place.character
-            font.family: TextStyle.serifFamily
-            font.pixelSize: 30
-            font.weight: Font.ExtraBold
+            font: TextStyle.system(30, TextStyle.weightNamed("heavy"), true)
             color: Theme.forest
         }
 

@@ -33,6 +33,16 @@ Item {
     // reduce motion.
     readonly property real barAmount: rootState.reduceMotion ? 1 : amount
     readonly property Item currentScreen: screens.current
+    // Whether the page the floating bar lies over is light (the history, the profile, a result),
+    // from the colour of the page on top of the current screen's navigation stack.
+    readonly property bool barOverLight: {
+        const navigation = screens.current ? screens.current.navigation : null
+        if (!navigation || navigation.pageBackground === undefined)
+            return false
+        const c = navigation.pageBackground
+        const linear = v => v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b) > 0.4
+    }
     readonly property Item leavingScreen: screens.leaving
 
     ContentViewModel {
@@ -76,7 +86,7 @@ Item {
     // Home is built with the root view. The other tabs' screens are compiled only when they are
     // first needed, or in the background once the first frame is up: with their controls, the
     // camera and the file dialog they would otherwise load before that frame.
-    Component { id: homeScreen; HomeView { objectName: "homeView"; root: rootState } }
+    Component { id: homeScreen; HomeView { objectName: "homeView"; root: rootState; bottomClearance: floatingNav.reach + 20 } }
     readonly property var laterScreens: [
         { screen: ContentViewModel.Scan, file: "ScanView.qml", properties: { objectName: "scanView" } },
         { screen: ContentViewModel.History, file: "HistoryView.qml", properties: { objectName: "historyView" } },
@@ -209,6 +219,9 @@ Item {
         objectName: "floatingNav"
 
         readonly property real share: (navRow.width - 4 * navRow.spacing - cameraButton.width) / 4
+        // From the window's bottom edge to the top of the raised camera button.
+        readonly property real reach: floatingNav.height + floatingNav.anchors.bottomMargin + floatingNav.cameraRaise
+        readonly property real cameraRaise: 16
 
         // 10 points above the home indicator's safe area, as on the phone.
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 18; rightMargin: 18; bottomMargin: SafeArea.bottom + 10 }
@@ -228,9 +241,19 @@ Item {
             cornerRadius: 30
         }
 
+        // Over a light page the white tint would leave the white and gold labels at 1.5 : 1;
+        // there the glass takes a deep green tint instead, under which they read at 4.5 : 1 or
+        // better, and the bar keeps its look over the dark home.
         FrostedMaterial {
+            objectName: "barMaterial"
             anchors.fill: parent
             radius: 30
+            tint: root.barOverLight ? Qt.rgba(Theme.deepForest.r, Theme.deepForest.g, Theme.deepForest.b, 0.8)
+                                    : Qt.rgba(1, 1, 1, 0.28)
+            Behavior on tint {
+                enabled: !rootState.reduceMotion
+                ColorAnimation { duration: root.fadeDuration }
+            }
         }
 
         Rectangle {
@@ -261,7 +284,7 @@ Item {
                 height: 62
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: "Cámara"
-                transform: Translate { y: -16 }
+                transform: Translate { y: -floatingNav.cameraRaise }
                 onClicked: rootState.tab = 1
 
                 contentItem: Item {
@@ -374,8 +397,10 @@ Item {
             return null
         }
         opacity: scanScreenItem ? scanScreenItem.opacity : 0
-        // The scanning overlay stands in front of everything on the scan screen, this included.
-        visible: opacity > 0 && !(scanScreenItem && scanScreenItem.model && scanScreenItem.model.analyzing)
+        // The scanning overlay and the review and result sheets stand in front of everything on
+        // the scan screen, this included: it goes with the screen's own controls.
+        visible: opacity > 0 && !(scanScreenItem && scanScreenItem.model
+                                  && (scanScreenItem.model.analyzing || scanScreenItem.controlsCovered))
         enabled: rootState.screen === ContentViewModel.Scan
         // In the status bar's strip, clear of the scan screen's own top bar.
         x: 12
