@@ -121,6 +121,7 @@ MetricTile {
 
         Text {
             id: current
+            objectName: "metricDigit"
             y: (1 - place.progress) * place.height
             text: place.character
             font: TextStyle.system(30, TextStyle.weightNamed("heavy"), true)

@@ -33,16 +33,6 @@ Item {
     // reduce motion.
     readonly property real barAmount: rootState.reduceMotion ? 1 : amount
     readonly property Item currentScreen: screens.current
-    // Whether the page the floating bar lies over is light (the history, the profile, a result),
-    // from the colour of the page on top of the current screen's navigation stack.
-    readonly property bool barOverLight: {
-        const navigation = screens.current ? screens.current.navigation : null
-        if (!navigation || navigation.pageBackground === undefined)
-            return false
-        const c = navigation.pageBackground
-        const linear = v => v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
-        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b) > 0.4
-    }
     readonly property Item leavingScreen: screens.leaving
 
     ContentViewModel {
@@ -241,19 +231,14 @@ Item {
             cornerRadius: 30
         }
 
-        // Over a light page the white tint would leave the white and gold labels at 1.5 : 1;
-        // there the glass takes a deep green tint instead, under which they read at 4.5 : 1 or
-        // better, and the bar keeps its look over the dark home.
+        // The glass is tinted deep green, not white: over the cream pages, and over the white
+        // card under it on the home, a white tint left the white and gold labels at 1.5 : 1.
+        // Under this tint they read at 5 : 1 or better whatever lies behind.
         FrostedMaterial {
             objectName: "barMaterial"
             anchors.fill: parent
             radius: 30
-            tint: root.barOverLight ? Qt.rgba(Theme.deepForest.r, Theme.deepForest.g, Theme.deepForest.b, 0.8)
-                                    : Qt.rgba(1, 1, 1, 0.28)
-            Behavior on tint {
-                enabled: !rootState.reduceMotion
-                ColorAnimation { duration: root.fadeDuration }
-            }
+            tint: Qt.rgba(Theme.deepForest.r, Theme.deepForest.g, Theme.deepForest.b, 0.8)
         }
 
         Rectangle {

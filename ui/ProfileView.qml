@@ -12,7 +12,6 @@ Item {
     // The root state: the crop buttons set its showAssistant.
     property ContentViewModel root
     property alias model: viewModel
-    readonly property alias navigation: navigation
     // Room under the last section for the floating bar that lies over the tab.
     property real bottomClearance: 110
 
@@ -26,7 +25,6 @@ Item {
     }
 
     NavigationStack {
-        id: navigation
         anchors.fill: parent
 
         initialItem: Form {

@@ -118,7 +118,6 @@ Item {
                             font: TextStyle.system(34, TextStyle.weightNamed("heavy"), true)
                             fontSizeMode: Text.Fit
                             minimumPixelSize: 22
-                            maximumLineCount: 3
                             elide: Text.ElideRight
                             verticalAlignment: Text.AlignBottom
                             color: "white"
@@ -172,6 +171,7 @@ Item {
                     Accessible.name: "Severidad: " + vm.severityLabel
 
                     Text {
+                        objectName: "severityLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: vm.severityLabel
                         textFormat: Text.PlainText
