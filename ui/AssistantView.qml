@@ -197,7 +197,8 @@ Item {
                         z: 1
                         anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
                         width: 48
-                        visible: suggestionStrip.contentWidth > suggestionStrip.width && !suggestionStrip.atXEnd
+                        visible: suggestionStrip.contentX + suggestionStrip.width
+                                 < suggestionStrip.originX + suggestionStrip.contentWidth - 1
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
                             GradientStop { position: 0; color: Qt.rgba(Theme.cream.r, Theme.cream.g, Theme.cream.b, 0) }

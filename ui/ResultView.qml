@@ -109,8 +109,8 @@ Item {
                         Text {
                             objectName: "resultTitle"
                             width: parent.width
-                            height: Math.min(implicitHeight, header.height - caption.photoBand - 2 * 20 - caption.spacing
-                                             - subtitle.height)
+                            // All the height the photo's band leaves; the text sits at its foot.
+                            height: header.height - caption.photoBand - 2 * 20 - caption.spacing - subtitle.height
                             text: vm.title
                             // Backend texts are shown as written, never as markup.
                             textFormat: Text.PlainText

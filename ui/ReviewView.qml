@@ -45,6 +45,7 @@ Item {
 
         Text {
             id: subtitle
+            objectName: "reviewHint"
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
