@@ -40,7 +40,7 @@ Item {
     // The font's glyphs fill an em square centred in the line.
     SymbolShape {
         objectName: "symbolShape"
-        anchors.centerIn: parent
+        anchors.centerIn: icon
         width: glyph.font.pixelSize
         height: glyph.font.pixelSize
         visible: icon.drawn
