@@ -1,6 +1,7 @@
 #include "iconmap.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainterPathStroker>
 #include <QRawFont>
 
@@ -209,9 +210,15 @@ bool IconMap::isDrawn(const QString &name)
 
 QPainterPath IconMap::drawing(const QString &name)
 {
-    const DrawnEntry *entry = findDrawn(name);
-    if (!entry)
-        return {};
-    // The combined outline's holes (the cut-outs) are its odd-even regions: its fill rule stays.
-    return QTransform::fromScale(1 / fine, 1 / fine).map(entry->draw());
+    // Combined once, on first use (from whichever thread paints first), then shared.
+    static const QHash<QString, QPainterPath> drawings = [] {
+        QHash<QString, QPainterPath> all;
+        for (const DrawnEntry &entry : drawn) {
+            // The combined outline's holes (the cut-outs) are its odd-even regions: its fill
+            // rule stays.
+            all.insert(QString::fromLatin1(entry.name), QTransform::fromScale(1 / fine, 1 / fine).map(entry.draw()));
+        }
+        return all;
+    }();
+    return drawings.value(name);
 }
