@@ -60,6 +60,13 @@ Item {
         name: "ScreenLayout"
         when: windowShown
 
+        // The phone's home-indicator strip, which one case changes.
+        property real phoneBottomInset
+
+        function initTestCase() {
+            phoneBottomInset = SafeArea.bottom
+        }
+
         function init() {
             Accessibility.reduceMotion = false
             Fixture.storeLanguage("es")
@@ -69,6 +76,7 @@ Item {
         }
 
         function cleanup() {
+            SafeArea.bottom = phoneBottomInset
             Fixture.allowCamera(true)
             Fixture.clearHistory()
             AppState.language = "es"
@@ -191,8 +199,16 @@ Item {
         }
 
         // Scrolled to its end, the home's last card lies above the floating bar and its raised
-        // camera button.
-        function test_homeEndsAboveTheBar() {
+        // camera button, on the phone and on a device with a taller home-indicator strip.
+        function test_homeEndsAboveTheBar_data() {
+            return [
+                { tag: "phone", bottomInset: SafeArea.bottom },
+                { tag: "taller home indicator", bottomInset: 60 },
+            ]
+        }
+
+        function test_homeEndsAboveTheBar(data) {
+            SafeArea.bottom = data.bottomInset
             Fixture.addRecord("Mazorca negra", "Cacao", 0.9, true)
             const view = createTemporaryObject(contentComponent, stage)
             verify(view)
