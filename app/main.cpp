@@ -53,7 +53,7 @@ public:
         , m_services(m_store, DesktopServices::Settings{.cameraImage = settings.cameraImage})
         , m_locationProvider(PositioningLocationProvider::createForDesktop(settings.nmeaLog))
         , m_state(&m_store)
-        // Motion until the desktop has answered, which it does within milliseconds.
+        // Motion until show() has the desktop's answer, before the first frame.
         , m_accessibility(false)
     {
         // The backend client keeps the installation's "deviceID" beside the other settings.
@@ -63,11 +63,13 @@ public:
         AppStateForeign::setInstance(&m_state);
         m_services.publish();
         AccessibilityForeign::setInstance(&m_accessibility);
-        DesktopAccessibility::askReducesMotion(&m_accessibility, [this](bool reduce) { m_accessibility.setReduceMotion(reduce); });
     }
 
     void show()
     {
+        // The first frame must already move, or keep still, as the farmer asked; gsettings has
+        // had the time the services took to answer, and a hung desktop costs at most the bound.
+        m_accessibility.setReduceMotion(m_reduceMotion.answer(reduceMotionWaitMs));
         m_engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/root/AppWindow.qml")));
         // The speech engine's start-up (speech-dispatcher and its voice modules) would compete
         // with the first frame; it connects once that frame is on screen, well before a farmer
@@ -82,6 +84,10 @@ public:
     [[nodiscard]] bool shown() const { return !m_engine.rootObjects().isEmpty(); }
 
 private:
+    static constexpr int reduceMotionWaitMs = 250;
+
+    // Asked first, so that the desktop answers while the rest is built.
+    DesktopAccessibility::ReduceMotionQuestion m_reduceMotion;
     // Members go in reverse order: the views first, then the state, and only then the services
     // the state uses, so that the state never outlives what it reaches.
     SqliteSettingsStore m_store;

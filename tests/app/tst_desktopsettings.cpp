@@ -7,6 +7,7 @@
 #include "desktoprendering.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -29,6 +30,7 @@ private slots:
     void gsettingsAnswer();
     void viewsSeeTheDesktopSetting_data();
     void viewsSeeTheDesktopSetting();
+    void hungDesktopKeepsTheMotion();
     void appFontSet_data();
     void appFontSet();
 
@@ -81,17 +83,12 @@ void TestDesktopSettings::viewsSeeTheDesktopSetting()
     file.write(keyfile);
     file.close();
 
-    // As main.cpp builds it: motion until the desktop has answered. The true starting value
-    // shows that a "keep the motion" answer really arrives.
+    // As main.cpp does it: the question put first, the answer taken before any view is made.
+    // The true starting value shows that a "keep the motion" answer really arrives.
     Accessibility accessibility(true);
-    bool answered = false;
-    DesktopAccessibility::askReducesMotion(&accessibility, [&](bool reduce) {
-        QVERIFY(!answered);
-        answered = true;
-        accessibility.setReduceMotion(reduce);
-    });
+    DesktopAccessibility::ReduceMotionQuestion question;
+    accessibility.setReduceMotion(question.answer(5000));
     AccessibilityForeign::setInstance(&accessibility);
-    QTRY_VERIFY(answered);
 
     QQmlEngine engine;
     QQmlComponent component(&engine);
@@ -100,6 +97,32 @@ void TestDesktopSettings::viewsSeeTheDesktopSetting()
     const std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     QCOMPARE(object->property("reduce").toBool(), reduce);
+}
+
+void TestDesktopSettings::hungDesktopKeepsTheMotion()
+{
+    // A gsettings that never answers (a session bus that hangs), first on the path.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    QFile script(bin.filePath(QStringLiteral("gsettings")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 30\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+
+    QElapsedTimer waited;
+    waited.start();
+    bool reduce = true;
+    {
+        DesktopAccessibility::ReduceMotionQuestion question;
+        reduce = question.answer(200);
+    }
+    qputenv("PATH", path);
+    QVERIFY(!reduce);
+    // The start goes on after the bound instead of waiting for the reply (or for the 30 s).
+    QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
 }
 
 namespace {

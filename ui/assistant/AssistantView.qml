@@ -189,6 +189,23 @@ Item {
 
                     FontMetrics { id: chipMetrics; font: TextStyle.font("subheadline") }
 
+                    // The strip fades out at its trailing edge while more chips lie beyond it,
+                    // so the cut-off chip reads as "there is more this way".
+                    Rectangle {
+                        objectName: "suggestionsFade"
+                        parent: suggestionStrip
+                        z: 1
+                        anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
+                        width: 48
+                        visible: suggestionStrip.contentX + suggestionStrip.width
+                                 < suggestionStrip.originX + suggestionStrip.contentWidth - 1
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: Qt.rgba(Theme.cream.r, Theme.cream.g, Theme.cream.b, 0) }
+                            GradientStop { position: 1; color: Theme.cream }
+                        }
+                    }
+
                     delegate: AbstractButton {
                         id: chip
                         required property string modelData
@@ -264,7 +281,7 @@ Item {
                                         }
                                     }
                                     placeholderText: viewModel.listening ? "Escuchando…" : "Pregunta sobre tu cultivo"
-                                    placeholderTextColor: Qt.rgba(0.235, 0.235, 0.263, 0.3)
+                                    placeholderTextColor: Theme.secondaryText
                                     font: TextStyle.font("body")
                                     color: "black"
                                     wrapMode: TextEdit.Wrap
@@ -352,7 +369,7 @@ Item {
             objectName: "bubble"
             readonly property real maxWidth: row.width - 16
             x: row.isUser ? row.width - width : 0
-            width: Math.min(maxWidth, Math.max(messageText.implicitWidth, actions.visible ? actions.implicitWidth : 0) + 28)
+            width: Math.min(maxWidth, Math.max(messageText.implicitWidth, actions.visible ? actions.width : 0) + 28)
             height: bubbleColumn.implicitHeight + 28
             radius: 20
             color: row.isUser ? Theme.forest : "white"
@@ -377,13 +394,24 @@ Item {
                     Accessible.name: text
                 }
 
-                Row {
+                // The small symbols keep their places in the bubble; each one's touch target
+                // is 44 points square around it, reaching past the row into the gap above and
+                // the bubble's padding below.
+                Item {
                     id: actions
                     visible: !row.isUser
-                    spacing: 16
-                    BubbleAction { objectName: "copy"; symbol: "doc.on.doc"; Accessible.name: "Copiar"; onClicked: viewModel.copy(row.content) }
-                    BubbleAction { objectName: "speak"; symbol: "speaker.wave.2.fill"; Accessible.name: "Leer en voz alta"; onClicked: viewModel.speak(row.content) }
-                    BubbleAction { objectName: "pause"; symbol: "pause.fill"; Accessible.name: "Pausar lectura"; onClicked: viewModel.pause() }
+                    width: actionRow.width - 2 * actionRow.overhang
+                    height: actionRow.symbolSide
+                    Row {
+                        id: actionRow
+                        readonly property real symbolSide: Math.ceil(TextStyle.size("caption") * 1.2)
+                        readonly property real overhang: (44 - symbolSide) / 2
+                        x: -overhang
+                        y: -overhang
+                        BubbleAction { objectName: "copy"; symbol: "doc.on.doc"; Accessible.name: "Copiar"; onClicked: viewModel.copy(row.content) }
+                        BubbleAction { objectName: "speak"; symbol: "speaker.wave.2.fill"; Accessible.name: "Leer en voz alta"; onClicked: viewModel.speak(row.content) }
+                        BubbleAction { objectName: "pause"; symbol: "pause.fill"; Accessible.name: "Pausar lectura"; onClicked: viewModel.pause() }
+                    }
                 }
             }
         }
@@ -392,6 +420,9 @@ Item {
     component BubbleAction: AbstractButton {
         id: action
         property string symbol
+        implicitWidth: 44
+        implicitHeight: 44
+        padding: 0
         Accessible.role: Accessible.Button
         contentItem: Icon {
             name: action.symbol

@@ -10,13 +10,16 @@ import Brotela
 //   the destructive action on the trailing one; searchPrompt (string, non-empty shows a search
 //   field in the bar) with searchText, which the field writes; signals appeared() and
 //   disappeared(), which pages get while the stack itself has appeared (its container emits
-//   the stack's own appeared/disappeared). Pushed pages get a back button titled with the
+//   the stack's own appeared/disappeared); pageBackground (color), the page's own colour under
+//   the bar, whatever stack it is pushed on. Pushed pages get a back button titled with the
 //   previous page's title.
 Item {
     id: navigation
 
     property alias initialItem: stack.initialItem
     property color background: Theme.groupedBackground
+    // What the page on top shows under the bar and behind itself.
+    readonly property color pageBackground: pageValue(currentItem, "pageBackground", background)
     // The status bar's share of the top: the safe area for a stack that fills a screen (a tab),
     // none inside a sheet, which starts below the status bar.
     property real topInset: insideSheet ? 0 : SafeArea.top
@@ -109,7 +112,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: navigation.background
+        color: navigation.pageBackground
     }
 
     StackView {
@@ -190,7 +193,7 @@ Item {
         // Once the large title has gone, the bar takes the page's colour and a hairline.
         Rectangle {
             anchors { fill: parent; topMargin: -navigation.topInset }
-            color: navigation.background
+            color: navigation.pageBackground
             opacity: navigation.scrollView ? navigation.collapse : 0
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }

@@ -25,6 +25,7 @@ FormRow {
     onClicked: menu.popup(row, row.width - menu.width, row.height)
 
     Text {
+        id: labelText
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, parent.width * 0.4)
         text: row.label
@@ -35,16 +36,22 @@ FormRow {
     Row {
         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
         spacing: 4
+        // The chosen entry reads whole: it takes what the label leaves and, when that is too
+        // little, a second line.
         Text {
             objectName: "pickerValue"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, row.width * 0.5)
+            width: Math.min(implicitWidth, row.availableWidth - labelText.width - 12 - chevron.width - parent.spacing)
             text: row.currentText
             font: TextStyle.font("body")
             color: Theme.secondaryText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            horizontalAlignment: Text.AlignRight
             elide: Text.ElideRight
         }
         Icon {
+            id: chevron
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron.up.chevron.down"
             size: TextStyle.size("footnote")

@@ -90,13 +90,28 @@ AbstractButton {
                     color: "black"
                     elide: Text.ElideRight
                 }
-                Text {
+                // The farmer tells plots apart by the province: the crop gives way first.
+                Row {
                     objectName: "rowSubtitle"
                     width: parent.width
-                    text: rowModel.subtitle
-                    font: TextStyle.font("body")
-                    color: Theme.secondaryText
-                    elide: Text.ElideRight
+                    readonly property string text: rowModel.subtitle
+                    Text {
+                        objectName: "rowCrop"
+                        width: Math.min(implicitWidth, parent.width - province.width)
+                        text: rowModel.crop
+                        font: TextStyle.font("body")
+                        color: Theme.secondaryText
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        id: province
+                        objectName: "rowProvince"
+                        width: Math.min(implicitWidth, parent.width)
+                        text: " · " + rowModel.province
+                        font: TextStyle.font("body")
+                        color: Theme.secondaryText
+                        elide: Text.ElideRight
+                    }
                 }
                 Text {
                     objectName: "rowDate"

@@ -72,8 +72,12 @@ QString RecordRowModel::title() const
 
 QString RecordRowModel::subtitle() const
 {
-    return m_record.diagnosis.cropDetected.value_or(QStringLiteral("Cultivo")) + QStringLiteral(" · ")
-            + m_record.province;
+    return crop() + QStringLiteral(" · ") + m_record.province;
+}
+
+QString RecordRowModel::crop() const
+{
+    return m_record.diagnosis.cropDetected.value_or(QStringLiteral("Cultivo"));
 }
 
 QString RecordRowModel::dateText() const

@@ -24,6 +24,9 @@ class RecordRowModel : public QObject
     Q_PROPERTY(int thumbnailPixels READ thumbnailPixels WRITE setThumbnailPixels NOTIFY thumbnailPixelsChanged)
     Q_PROPERTY(QString title READ title NOTIFY recordChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY recordChanged)
+    // The subtitle's two parts, laid out apart so that the province stays whole.
+    Q_PROPERTY(QString crop READ crop NOTIFY recordChanged)
+    Q_PROPERTY(QString province READ province NOTIFY recordChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY dateTextChanged)
     Q_PROPERTY(QString confidenceText READ confidenceText NOTIFY recordChanged)
     Q_PROPERTY(QString severityText READ severityText NOTIFY recordChanged)
@@ -51,6 +54,8 @@ public:
 
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString subtitle() const;
+    [[nodiscard]] QString crop() const;
+    [[nodiscard]] QString province() const { return m_record.province; }
     [[nodiscard]] QString dateText() const;
     [[nodiscard]] QString confidenceText() const;
     [[nodiscard]] QString severityText() const;

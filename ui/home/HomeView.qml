@@ -14,6 +14,9 @@ Item {
     property Component resultPage: Component { ResultView { } }
     readonly property alias viewModel: vm
     readonly property alias navigation: navigation
+    // How far above the screen's bottom edge the content must end to stay clear of what floats
+    // over it (the root's navigation bar); the end spacer is never under 110.
+    property real bottomClearance: 0
     // Seconds since the card row was let go, while it springs back.
     property real springSeconds: 0
 
@@ -62,13 +65,17 @@ Item {
                 id: backdrop
                 anchors.fill: parent
 
+                // Decoded before the first frame, which would otherwise show the bare shade: at
+                // the size shown the decoder reads the picture at a fraction of its scale.
                 Image {
                     objectName: "heroImage"
                     anchors.fill: parent
                     source: "qrc:/images/HeroCacao.jpg"
                     fillMode: Image.PreserveAspectCrop
-                    sourceSize.height: Math.ceil(page.height * Screen.devicePixelRatio)
-                    asynchronous: true
+                    // The screen's own height, known when it is made: the page's comes only
+                    // once the stack has laid it out, and a first decode at full size would
+                    // be thrown away.
+                    sourceSize.height: Math.ceil(home.height * Screen.devicePixelRatio)
                 }
                 Rectangle {
                     anchors.fill: parent
@@ -176,7 +183,7 @@ Item {
                         objectName: "headline"
                         width: parent.width
                         text: "¿Qué le pasa\na tu planta?"
-                        font: TextStyle.system(46, Font.Black, true)
+                        font: TextStyle.system(46, TextStyle.weightNamed("heavy"), true)
                         lineHeight: 0.95
                         color: "white"
                         Accessible.role: Accessible.Heading
@@ -334,7 +341,7 @@ Item {
                         onTapped: home.openResult(vm.recentRecord)
                     }
 
-                    Item { width: 1; height: 110 }
+                    Item { width: 1; height: Math.max(110, home.bottomClearance - column.spacing - 22) }
                 }
             }
         }

@@ -121,11 +121,10 @@ MetricTile {
 
         Text {
             id: current
+            objectName: "metricDigit"
             y: (1 - place.progress) * place.height
             text: place.character
-            font.family: TextStyle.serifFamily
-            font.pixelSize: 30
-            font.weight: Font.ExtraBold
+            font: TextStyle.system(30, TextStyle.weightNamed("heavy"), true)
             color: Theme.forest
         }
 

@@ -13,6 +13,8 @@ Item {
 
     property var record
     readonly property string title: "Resultado"
+    // Its bar is the same cream wherever the page is pushed (the home's stack is dark green).
+    readonly property color pageBackground: Theme.cream
     readonly property alias model: vm
 
     signal appeared()
@@ -96,25 +98,35 @@ Item {
                     }
 
                     Column {
+                        id: caption
                         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 20 }
                         spacing: 4
+                        // The photo keeps at least this much of its top in view above the title.
+                        readonly property real photoBand: 110
 
+                        // A long condition first takes fewer lines of smaller type, down to
+                        // 22 points, and past that is cut short with an ellipsis.
                         Text {
                             objectName: "resultTitle"
                             width: parent.width
+                            // All the height the photo's band leaves; the text sits at its foot.
+                            height: header.height - caption.photoBand - 2 * 20 - caption.spacing - subtitle.height
                             text: vm.title
                             // Backend texts are shown as written, never as markup.
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.family: TextStyle.serifFamily
-                            font.pixelSize: 34
-                            font.weight: Font.ExtraBold
+                            font: TextStyle.system(34, TextStyle.weightNamed("heavy"), true)
+                            fontSizeMode: Text.Fit
+                            minimumPixelSize: 22
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignBottom
                             color: "white"
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
 
                         Text {
+                            id: subtitle
                             objectName: "resultSubtitle"
                             width: parent.width
                             text: vm.subtitle
@@ -159,12 +171,11 @@ Item {
                     Accessible.name: "Severidad: " + vm.severityLabel
 
                     Text {
+                        objectName: "severityLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: vm.severityLabel
                         textFormat: Text.PlainText
-                        font.family: TextStyle.serifFamily
-                        font.pixelSize: 24
-                        font.weight: Font.ExtraBold
+                        font: TextStyle.system(24, TextStyle.weightNamed("heavy"), true)
                         color: Theme.forest
                     }
                     Text {

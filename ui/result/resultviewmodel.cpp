@@ -43,11 +43,20 @@ QString paragraphs(const std::optional<QString> &first, const std::optional<QStr
     return parts.join(u"\n\n"_s);
 }
 
+// A figure the service did not give reads "sin dato", never 0: "Cosecha: 0 días" would tell
+// the farmer that the crop may be harvested at once after spraying.
+const QString noFigure = u"sin dato"_s;
+
+QString figure(const std::optional<qint64> &value, const QString &unit)
+{
+    return value ? QString::number(*value) + u' ' + unit : noFigure;
+}
+
 QString safetyText(const Treatment::Safety &safety)
 {
-    return u"Protección: "_s + safety.ppeRequired.value_or(QStringList()).join(u", "_s) + u". Reingreso: "_s
-            + QString::number(safety.reiHours.value_or(0)) + u" h. Cosecha: "_s
-            + QString::number(safety.phiDays.value_or(0)) + u" días."_s;
+    const QStringList ppe = safety.ppeRequired.value_or(QStringList());
+    return u"Protección: "_s + (ppe.isEmpty() ? noFigure : ppe.join(u", "_s)) + u". Reingreso: "_s
+            + figure(safety.reiHours, u"h"_s) + u". Cosecha: "_s + figure(safety.phiDays, u"días"_s) + u'.';
 }
 
 int clampedToInt(qint64 value)

@@ -60,7 +60,7 @@ Item {
         TabScreen {
             id: homeSlot
             screen: ContentViewModel.Home
-            sourceComponent: HomeView { objectName: "homeView"; root: rootState }
+            sourceComponent: HomeView { objectName: "homeView"; root: rootState; bottomClearance: floatingNav.reach + 20 }
         }
         TabScreen {
             id: scanSlot
@@ -150,6 +150,9 @@ Item {
         objectName: "floatingNav"
 
         readonly property real share: (navRow.width - 4 * navRow.spacing - cameraButton.width) / 4
+        // From the window's bottom edge to the top of the raised camera button.
+        readonly property real reach: floatingNav.height + floatingNav.anchors.bottomMargin + floatingNav.cameraRaise
+        readonly property real cameraRaise: 16
 
         // 10 points above the home indicator's safe area, as on the phone.
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 18; rightMargin: 18; bottomMargin: SafeArea.bottom + 10 }
@@ -169,9 +172,14 @@ Item {
             cornerRadius: 30
         }
 
+        // The glass is tinted deep green, not white: over the cream pages, and over the white
+        // card under it on the home, a white tint left the white and gold labels at 1.5 : 1.
+        // Under this tint they read at 5 : 1 or better whatever lies behind.
         FrostedMaterial {
+            objectName: "barMaterial"
             anchors.fill: parent
             radius: 30
+            tint: Qt.rgba(Theme.deepForest.r, Theme.deepForest.g, Theme.deepForest.b, 0.8)
         }
 
         Rectangle {
@@ -202,7 +210,7 @@ Item {
                 height: 62
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: "Cámara"
-                transform: Translate { y: -16 }
+                transform: Translate { y: -floatingNav.cameraRaise }
                 onClicked: rootState.tab = 1
 
                 contentItem: Item {
@@ -299,8 +307,10 @@ Item {
         // It comes and goes with the scan screen, at that screen's opacity.
         readonly property Item scanScreenItem: scanSlot.item
         opacity: scanScreenItem ? scanScreenItem.opacity : 0
-        // The scanning overlay stands in front of everything on the scan screen, this included.
-        visible: opacity > 0 && !(scanScreenItem && scanScreenItem.model && scanScreenItem.model.analyzing)
+        // The scanning overlay and the review and result sheets stand in front of everything on
+        // the scan screen, this included: it goes with the screen's own controls.
+        visible: opacity > 0 && !(scanScreenItem && scanScreenItem.model
+                                  && (scanScreenItem.model.analyzing || scanScreenItem.controlsCovered))
         enabled: rootState.screen === ContentViewModel.Scan
         // In the status bar's strip, clear of the scan screen's own top bar.
         x: 12

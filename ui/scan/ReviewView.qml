@@ -24,14 +24,17 @@ Item {
         color: Theme.cream
     }
 
+    // The column keeps its own spacing between every item, the photo included, and sits in the
+    // middle of the sheet; the space it does not need goes above and below it.
     ColumnLayout {
         id: column
-        anchors.fill: parent
-        anchors.margins: 22
-        anchors.bottomMargin: 22 + review.bottomInset
+        readonly property real roomHeight: review.height - 44 - review.bottomInset
+        anchors { left: parent.left; right: parent.right; margins: 22 }
+        y: 22 + Math.max(0, (roomHeight - implicitHeight) / 2)
         spacing: 18
 
         Text {
+            id: title
             Layout.alignment: Qt.AlignHCenter
             text: "Revisar foto"
             font: TextStyle.font("title", Font.Bold, true)
@@ -41,6 +44,8 @@ Item {
         }
 
         Text {
+            id: subtitle
+            objectName: "reviewHint"
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -52,17 +57,19 @@ Item {
             Accessible.name: text
         }
 
-        // The largest 4 : 5 frame the space left allows.
+        // The largest 4 : 5 frame the width and the height left allow.
         Item {
             id: photoSpace
+            readonly property real heightLeft: column.roomHeight - title.implicitHeight - subtitle.implicitHeight
+                                               - buttons.implicitHeight - 3 * column.spacing
             Layout.fillWidth: true
-            Layout.fillHeight: true
+            Layout.preferredHeight: photoFrame.height
 
             Item {
                 id: photoFrame
                 objectName: "reviewPhoto"
-                anchors.centerIn: parent
-                width: Math.min(photoSpace.width, photoSpace.height * 0.8)
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.max(0, Math.min(photoSpace.width, photoSpace.heightLeft * 0.8))
                 height: width / 0.8
 
                 Shadow {
@@ -84,6 +91,7 @@ Item {
         }
 
         Row {
+            id: buttons
             Layout.alignment: Qt.AlignHCenter
             spacing: 12
 

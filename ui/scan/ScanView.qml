@@ -20,6 +20,8 @@ Item {
     readonly property var modes: ["Diagnosticar", "Identificar"]
     readonly property var organs: ["leaf", "fruit", "stem", "whole"]
     readonly property bool reduceMotion: Accessibility.reduceMotion
+    // A sheet (the review or the result) lies over the screen's controls.
+    readonly property bool controlsCovered: reviewSheet.presented || resultSheet.presented
 
     signal appeared()
     signal disappeared()
@@ -95,19 +97,27 @@ Item {
         id: controls
         anchors {
             fill: parent
-            topMargin: screen.topInset + 20
-            bottomMargin: screen.bottomInset + 20
+            topMargin: screen.topInset + controls.margin
+            bottomMargin: screen.bottomInset + controls.margin
             leftMargin: 20
             rightMargin: 20
         }
-        spacing: 14
+        spacing: controls.gapSpacing
 
-        // The frame keeps its 300 × 375 wherever the screen has room; on a short screen, or with
-        // a long message, it gives up height (still 4 : 5) so that the shutter stays on screen.
-        readonly property real fixedHeight: topBar.height + modeChips.height + organRow.height + guide.height
-                                            + (messageBox.visible ? messageBox.height + spacing : 0) + bottomBar.height
-                                            + 5 * spacing
-        readonly property real frameHeight: Math.max(0, Math.min(375, height - fixedHeight))
+        // The frame keeps its 300 × 375. When the column is short of room (a message showing),
+        // the gaps between its items close up first, down to 4 points, then its top and bottom
+        // margins, down to 8; only on a screen shorter still does the frame give up height
+        // (keeping 4 : 5) so that the shutter stays on screen.
+        readonly property int gaps: messageBox.visible ? 7 : 6
+        readonly property real itemsHeight: topBar.implicitHeight + modeChips.implicitHeight + organRow.implicitHeight
+                                            + guide.implicitHeight + bottomBar.implicitHeight
+                                            + (messageBox.visible ? messageBox.implicitHeight : 0)
+        readonly property real room: screen.height - screen.topInset - screen.bottomInset
+        readonly property real shortfall: Math.max(0, itemsHeight + 375 + gaps * 14 + 40 - room)
+        readonly property real gapSpacing: Math.max(4, 14 - shortfall / gaps)
+        readonly property real marginShortfall: Math.max(0, shortfall - gaps * (14 - gapSpacing))
+        readonly property real margin: Math.max(8, 20 - marginShortfall / 2)
+        readonly property real frameHeight: Math.max(0, 375 - Math.max(0, marginShortfall - 2 * (20 - margin)))
 
         RowLayout {
             id: topBar
@@ -394,7 +404,9 @@ Item {
         onDismissed: vm.retake()
         contentComponent: Component {
             ReviewView {
-                image: vm.captured
+                // The photo this presentation was made for: "Analizar" lets the screen's copy go
+                // at once, and the sheet must not slide away empty.
+                Component.onCompleted: image = vm.captured
                 organLabel: vm.organLabel
                 bottomInset: screen.bottomInset
                 onRetake: vm.retake()

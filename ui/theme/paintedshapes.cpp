@@ -1,5 +1,6 @@
 #include "paintedshapes.h"
 
+#include "iconmap.h"
 #include "textpicture.h"
 
 #include <QLinearGradient>
@@ -131,4 +132,31 @@ void GradientText::paint(QPainter *painter)
     painter->setPen(QPen(QBrush(gradient), 1));
     TextPicture::draw(*painter, {m_text, m_font, m_horizontalAlignment, m_verticalAlignment, 1}, QPointF(0, 0),
                       size());
+}
+
+SymbolShape::SymbolShape(QQuickItem *parent)
+    : PaintedShape(parent)
+{
+}
+
+void SymbolShape::setName(const QString &name)
+{
+    assign(m_name, name);
+}
+
+void SymbolShape::setColor(const QColor &color)
+{
+    assign(m_color, color);
+}
+
+void SymbolShape::paint(QPainter *painter)
+{
+    const QPainterPath drawing = IconMap::drawing(m_name);
+    if (drawing.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    const qreal side = qMin(width(), height());
+    painter->translate((width() - side) / 2, (height() - side) / 2);
+    painter->scale(side / 24, side / 24);
+    painter->fillPath(drawing, m_color);
 }

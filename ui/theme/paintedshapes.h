@@ -136,3 +136,27 @@ private:
     QColor m_topColor = Qt::black;
     QColor m_bottomColor = Qt::black;
 };
+
+// A symbol of the icon map that the icon font has no glyph for, drawn to fill the item as the
+// font's glyphs fill their square (IconMap::drawing).
+class SymbolShape : public PaintedShape
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+
+public:
+    explicit SymbolShape(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] QString name() const { return m_name; }
+    void setName(const QString &name);
+    [[nodiscard]] QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+    void paint(QPainter *painter) override;
+
+private:
+    QString m_name;
+    QColor m_color = Qt::black;
+};

@@ -24,6 +24,24 @@ constexpr std::array<StyleEntry, 11> table{{
     {"caption2", 11, QFont::Normal},
 }};
 
+struct WeightEntry
+{
+    const char *name;
+    QFont::Weight weight;
+};
+
+constexpr std::array<WeightEntry, 9> weights{{
+    {"ultraLight", QFont::ExtraLight},
+    {"thin", QFont::Thin},
+    {"light", QFont::Light},
+    {"regular", QFont::Normal},
+    {"medium", QFont::Medium},
+    {"semibold", QFont::DemiBold},
+    {"bold", QFont::Bold},
+    {"heavy", QFont::ExtraBold},
+    {"black", QFont::Black},
+}};
+
 const StyleEntry &entry(const QString &style)
 {
     for (const StyleEntry &candidate : table) {
@@ -67,4 +85,13 @@ QFont TextStyle::system(double size, int weight, bool serif)
     // may land on one of them.
     font.setStretch(QFont::Unstretched);
     return font;
+}
+
+int TextStyle::weightNamed(const QString &name)
+{
+    for (const WeightEntry &candidate : weights) {
+        if (name == QLatin1String(candidate.name))
+            return candidate.weight;
+    }
+    return QFont::Normal;
 }

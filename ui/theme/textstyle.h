@@ -32,4 +32,7 @@ public:
     // QML Font.* values (semibold Font.DemiBold, heavy Font.ExtraBold, black Font.Black), each
     // drawn with its own face of the family.
     [[nodiscard]] Q_INVOKABLE static QFont system(double size, int weight = QFont::Normal, bool serif = false);
+    // The platform's weight names as QML Font.* weights: "heavy" is ExtraBold (800), and only
+    // "black" is Black (900); regular for a name outside the list.
+    [[nodiscard]] Q_INVOKABLE static int weightNamed(const QString &name);
 };

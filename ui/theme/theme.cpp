@@ -58,7 +58,9 @@ QColor Theme::red()
 
 QColor Theme::secondaryText()
 {
-    static const QColor colour = QColor::fromRgbF(0.235f, 0.235f, 0.263f, 0.6f);
+    // The platform's grey, more opaque than the phone's 60 %: at 78 % it reads at better than
+    // 5 : 1 on cream, white and the grouped page, for small texts outdoors.
+    static const QColor colour = QColor::fromRgbF(0.235f, 0.235f, 0.263f, 0.78f);
     return colour;
 }
 
@@ -81,5 +83,7 @@ QColor Theme::pressedRow()
 
 QColor Theme::blue()
 {
-    return QColor::fromRgb(0, 122, 255);
+    // The platform's blue at three quarters of its brightness, the same hue: the chip texts on
+    // their gold wash and the small action symbols on white reach 4.5 : 1.
+    return QColor::fromRgb(0, 92, 191);
 }

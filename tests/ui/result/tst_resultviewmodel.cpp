@@ -165,7 +165,22 @@ void TestResultViewModel::cards_data()
     safetyEmpty.safety = Treatment::Safety{};
     QTest::newRow("safety with nothing")
             << withTreatments(safetyEmpty)
-            << QList<ResultSection>{{u"Seguridad"_s, u"Protección: . Reingreso: 0 h. Cosecha: 0 días."_s}, followUp};
+            << QList<ResultSection>{{u"Seguridad"_s, u"Protección: sin dato. Reingreso: sin dato. Cosecha: sin dato."_s},
+                                    followUp};
+
+    // A real 0 is a figure like any other; only a missing one is "sin dato".
+    Treatment safetyZero;
+    safetyZero.safety = Treatment::Safety{0, 0, QStringList()};
+    QTest::newRow("safety with zero intervals")
+            << withTreatments(safetyZero)
+            << QList<ResultSection>{{u"Seguridad"_s, u"Protección: sin dato. Reingreso: 0 h. Cosecha: 0 días."_s}, followUp};
+
+    Treatment safetyHarvestOnly;
+    safetyHarvestOnly.safety = Treatment::Safety{.phiDays = 21, .ppeRequired = QStringList{u"guantes"_s}};
+    QTest::newRow("safety without a re-entry figure")
+            << withTreatments(safetyHarvestOnly)
+            << QList<ResultSection>{{u"Seguridad"_s, u"Protección: guantes. Reingreso: sin dato. Cosecha: 21 días."_s},
+                                    followUp};
 
     Treatment safetyFull;
     safetyFull.safety = Treatment::Safety{14, 24, QStringList{u"guantes"_s, u"mascarilla"_s}};

@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,7 @@ private slots:
     void systemFontFaces_data();
     void systemFontFaces();
     void everyIconNameHasAGlyph();
+    void symbolsAreDistinct();
     void unknownIconNameStandsOut();
     void springSettles();
 };
@@ -466,6 +468,12 @@ void TestUiModels::systemFontFaces_data()
     QTest::newRow("black serif") << int(QFont::Black) << true << QStringLiteral("Black");
     QTest::newRow("heavy") << int(QFont::ExtraBold) << false << QStringLiteral("ExtraBold");
     QTest::newRow("regular serif") << int(QFont::Normal) << true << QStringLiteral("Regular");
+    // By the platform's names: heavy is ExtraBold, only black is Black.
+    QTest::newRow("named heavy, serif") << TextStyle::weightNamed(QStringLiteral("heavy")) << true << QStringLiteral("ExtraBold");
+    QTest::newRow("named heavy") << TextStyle::weightNamed(QStringLiteral("heavy")) << false << QStringLiteral("ExtraBold");
+    QTest::newRow("named black, serif") << TextStyle::weightNamed(QStringLiteral("black")) << true << QStringLiteral("Black");
+    QTest::newRow("named semibold") << TextStyle::weightNamed(QStringLiteral("semibold")) << false << QStringLiteral("SemiBold");
+    QTest::newRow("unknown name is regular") << TextStyle::weightNamed(QStringLiteral("chunky")) << true << QStringLiteral("Regular");
 }
 
 void TestUiModels::systemFontFaces()
@@ -502,6 +510,30 @@ void TestUiModels::everyIconNameHasAGlyph()
         const QString glyph = IconMap::glyph(name);
         QCOMPARE(glyph.toUcs4().size(), 1);
         QVERIFY2(font.supportsCharacter(glyph.toUcs4().first()), qPrintable(name));
+    }
+}
+
+// Two names draw the same thing only where they mean the same thing; a drawn symbol fills the
+// glyph grid, never beyond it.
+void TestUiModels::symbolsAreDistinct()
+{
+    const QSet<QString> aliases{QStringLiteral("chevron.left"), QStringLiteral("chevron.backward")};
+    QHash<QString, QString> drawnBy;
+    for (const QString &name : IconMap::names()) {
+        QString key;
+        if (IconMap::isDrawn(name)) {
+            const QPainterPath drawing = IconMap::drawing(name);
+            QVERIFY2(!drawing.isEmpty(), qPrintable(name));
+            QVERIFY2(QRectF(0, 0, 24, 24).contains(drawing.boundingRect()), qPrintable(name));
+            key = QStringLiteral("drawn ") + name;
+        } else {
+            QVERIFY2(IconMap::drawing(name).isEmpty(), qPrintable(name));
+            key = IconMap::glyph(name);
+        }
+        if (aliases.contains(name) && aliases.contains(drawnBy.value(key)))
+            continue;
+        QVERIFY2(!drawnBy.contains(key), qPrintable(name + QStringLiteral(" draws as ") + drawnBy.value(key)));
+        drawnBy.insert(key, name);
     }
 }
 
