@@ -379,6 +379,8 @@ SqliteSettingsStore::Opened SqliteSettingsStore::openDatabase(const QString &fil
     if (opened != Opened::Ready) {
         if (opened != Opened::Damaged)
             m_values.clear();
+        // Closing would copy the log into the file; a damaged one is kept as it was found.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close(m_db);
         m_db = nullptr;
         return opened;
@@ -444,7 +446,9 @@ SqliteSettingsStore::Loaded SqliteSettingsStore::load(QDeadlineTimer deadline)
     Statement partRow(m_db, "SELECT bytes FROM parts WHERE id = ?1 AND key = ?2");
     if (!rows.isValid() || !partRow.isValid())
         return finish(Loaded::Failed);
-    // Any error ends the pass: a damaged file must not send the reader round it again.
+    // Any error ends the pass of the statement it came from: a damaged file must not send the
+    // reader round it again. Once the parts cannot be read, the plain values still can.
+    bool partsFailed = false;
     while (rows.next()) {
         const QString key = rows.text(0);
         switch (StoredType(rows.integer(1))) {
@@ -462,7 +466,7 @@ SqliteSettingsStore::Loaded SqliteSettingsStore::load(QDeadlineTimer deadline)
             break;
         case StoredType::Parts: {
             const auto ids = idsFrom(rows.blob(2));
-            if (!ids)
+            if (!ids || partsFailed)
                 break;
             Parts parts;
             parts.reserve(ids->size());
@@ -470,8 +474,7 @@ SqliteSettingsStore::Loaded SqliteSettingsStore::load(QDeadlineTimer deadline)
                 partRow.bind(1, id);
                 partRow.bind(2, key);
                 if (!partRow.next()) {
-                    if (partRow.failed())
-                        return finish(Loaded::Failed);
+                    partsFailed = partRow.failed();
                     break;
                 }
                 parts.append(Part { id, partRow.blob(0) });
@@ -487,6 +490,8 @@ SqliteSettingsStore::Loaded SqliteSettingsStore::load(QDeadlineTimer deadline)
         }
         }
     }
+    if (partsFailed)
+        return finish(Loaded::Failed);
     return finish(rows.failed() ? Loaded::Failed : Loaded::Complete);
 }
 

@@ -466,6 +466,44 @@ private Q_SLOTS:
         }
     }
 
+    // A file left by a disk that dropped its flushes, whose pages lead a reader round in
+    // circles: the open ends, the file is kept as it was found, and the app goes on with what
+    // could be read, in a new file that opens cleanly next time.
+    void damagedFileIsSetAside()
+    {
+        const QString path = newFile();
+        QFile fixture(QStringLiteral(FIXTURES "/dropped-flushes.sqlite"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray damaged = fixture.readAll();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        std::unique_ptr<SqliteSettingsStore> store;
+        std::unique_ptr<QThread> opening(QThread::create([&] { store = std::make_unique<SqliteSettingsStore>(path); }));
+        opening->start();
+        // Not a time limit: an open that loops never returns, and the suite must say so.
+        if (!opening->wait(QDeadlineTimer(60000))) {
+            opening.release();
+            QFAIL("opening the damaged file never ended");
+        }
+        QVERIFY(store->isPersistent());
+        QCOMPARE(store->setAsidePath(), path + QStringLiteral(".unreadable"));
+        QFile aside(store->setAsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        const QVariantMap salvaged = snapshot(*store);
+        QVERIFY(!salvaged.isEmpty());
+        store->setString("province", "Litoral");
+        store.reset();
+
+        SqliteSettingsStore reopened(path);
+        QVERIFY(reopened.setAsidePath().isEmpty());
+        QCOMPARE(snapshot(reopened), salvaged);
+        QCOMPARE(reopened.string("province"), QStringLiteral("Litoral"));
+    }
+
     // A disk that fills up while the app runs, or one it starts on read-only: every save reads
     // back at once, none tears what the file held, a save that cannot fit leaves the earlier
     // value, and once the disk is sound again the next start loads the last good values and
