@@ -427,7 +427,8 @@ void OpenDamagedFile(benchmark::State &state)
         const qsizetype to = 1 + random.bounded(int(pages - 1));
         std::copy_n(whole.constData() + from * page, page, damaged.data() + to * page);
     }
-    const auto openMs = [&dir](const QByteArray &bytes) {
+    bool setAside = false;
+    const auto openMs = [&dir, &setAside](const QByteArray &bytes) {
         const QString path = dir.filePath(QStringLiteral("open.sqlite"));
         for (const QString &name : QDir(dir.path()).entryList({ QStringLiteral("open.sqlite*") }))
             QFile::remove(dir.filePath(name));
@@ -440,6 +441,7 @@ void OpenDamagedFile(benchmark::State &state)
         SqliteSettingsStore store(path);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(store.contains(QStringLiteral("history")));
+        setAside = !store.setAsidePath().isEmpty();
         return ms;
     };
     double floorMs = 0;
@@ -448,6 +450,8 @@ void OpenDamagedFile(benchmark::State &state)
         floorMs = openMs(whole);
         damagedMs = openMs(damaged);
     }
+    // 1 when the damage was found and the file moved aside, as it must be.
+    state.counters["set_aside"] = setAside ? 1 : 0;
     state.counters["file_mb"] = double(whole.size()) / 1e6;
     state.counters["whole_open_ms"] = floorMs;
     state.counters["damaged_open_ms"] = damagedMs;
