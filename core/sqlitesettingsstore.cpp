@@ -215,7 +215,6 @@ void SqliteSettingsStore::settle(const Batch &batch, const QSet<QString> &failed
             else
                 m_failed.remove(it.key());
         }
-        m_settled = upTo;
         // Changes still waiting came after upTo, so everything up to it is written unless a
         // key's last write failed.
         durable = upTo;
@@ -223,13 +222,17 @@ void SqliteSettingsStore::settle(const Batch &batch, const QSet<QString> &failed
             durable = std::min(durable, change - 1);
         grew = durable > m_durable;
         m_durable = std::max(m_durable, durable);
-        m_writing = false;
     }
-    m_queueChanged.notify_all();
+    // Told before anyone waiting for the writes goes on, so that a waiter sees every signal.
     if (grew)
         Q_EMIT madeDurable(durable);
     if (!failed.isEmpty())
         Q_EMIT writeFailed(upTo);
+    {
+        const std::lock_guard lock(m_queueMutex);
+        m_writing = false;
+    }
+    m_queueChanged.notify_all();
 }
 
 quint64 SqliteSettingsStore::lastChange() const

@@ -80,7 +80,8 @@ public:
     bool waitForWrites(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 Q_SIGNALS:
-    // Emitted, from the writer thread, whenever durableChange() has grown to change.
+    // Emitted, from the writer thread, whenever durableChange() has grown to change; before
+    // waitForWrites() returns for it.
     void madeDurable(quint64 change);
     // Emitted, from the writer thread, when a commit of changes up to change failed.
     void writeFailed(quint64 change);
@@ -143,8 +144,6 @@ private:
     std::condition_variable m_queueChanged;
     Batch m_pending;
     quint64 m_lastChange = 0;
-    // Changes up to here are written or have failed.
-    quint64 m_settled = 0;
     quint64 m_durable = 0;
     // The change of each key whose last write failed; none of them is durable.
     QHash<QString, quint64> m_failed;

@@ -723,7 +723,7 @@ private Q_SLOTS:
         store.waitForWrites();
         QCOMPARE(partRows(path), rowsBefore);
         // Not acknowledged: a save that did not land is not durable.
-        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.size(), 1);
         QVERIFY(store.durableChange() < store.lastChange());
 
         QVERIFY(disk->empty());
