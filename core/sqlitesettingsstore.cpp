@@ -160,7 +160,7 @@ SqliteSettingsStore::~SqliteSettingsStore()
 
 void SqliteSettingsStore::change(const QString &key, std::optional<Value> value)
 {
-    const QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_mutex);
     // Readers get the new value even if the file cannot take it; the next write of the key
     // tries again.
     if (value)
@@ -178,11 +178,20 @@ void SqliteSettingsStore::change(const QString &key, std::optional<Value> value)
         m_queueChanged.notify_all();
         return;
     }
+    queue.unlock();
+    lock.unlock();
+    // Without a writer thread the caller writes, one caller at a time, whatever waits by then;
+    // the signals go out with no lock held, so that a receiver may read the store.
+    const std::lock_guard writing(m_inlineWriting);
+    queue.lock();
+    if (m_pending.isEmpty())
+        return;
     Batch batch;
     batch.swap(m_pending);
+    const quint64 upTo = m_lastChange;
     m_writing = true;
     queue.unlock();
-    settle(batch, writeBatch(batch), number);
+    settle(batch, writeBatch(batch), upTo);
 }
 
 void SqliteSettingsStore::runWriter()

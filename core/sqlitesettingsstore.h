@@ -148,6 +148,7 @@ private:
     // The change of each key whose last write failed; none of them is durable.
     QHash<QString, quint64> m_failed;
     bool m_writing = false;
+    std::mutex m_inlineWriting; // one caller at a time writes where there is no writer thread
     bool m_stopping = false;
     std::thread m_writer;
 };
