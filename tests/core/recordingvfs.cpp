@@ -309,47 +309,46 @@ QList<RecordingVfs::Op> RecordingVfs::ops() const
     return m_ops;
 }
 
-QHash<QString, QByteArray> RecordingVfs::diskAt(const QList<Op> &ops, qsizetype end, double keep, QRandomGenerator &random)
+RecordingVfs::Crash RecordingVfs::crashAt(const QList<Op> &ops, qsizetype end)
 {
-    // Per file: the bytes a sync made safe, and the writes since, which may or may not be there.
-    struct Disk
-    {
-        std::optional<QByteArray> synced;
-        QList<const Op *> since;
-    };
-    QHash<QString, Disk> disks;
+    Crash crash;
     for (qsizetype i = 0; i < std::min(end, ops.size()); ++i) {
         const Op &op = ops.at(i);
         if (op.kind == Op::Mark)
             continue;
-        Disk &disk = disks[op.file];
+        Crash::File &file = crash.m_files[op.file];
         switch (op.kind) {
         case Op::Write:
         case Op::Truncate:
-            disk.since.append(&op);
+            file.since.append(&op);
             break;
         case Op::Sync:
-            for (const Op *pending : std::as_const(disk.since)) {
-                QByteArray bytes = disk.synced.value_or(QByteArray());
+            if (!file.synced)
+                file.synced = QByteArray();
+            for (const Op *pending : std::as_const(file.since)) {
                 if (pending->kind == Op::Write)
-                    applyWrite(bytes, pending->offset, pending->bytes);
+                    applyWrite(*file.synced, pending->offset, pending->bytes);
                 else
-                    bytes.resize(std::min<qint64>(bytes.size(), pending->offset));
-                disk.synced = bytes;
+                    file.synced->resize(std::min<qint64>(file.synced->size(), pending->offset));
             }
-            disk.since.clear();
+            file.since.clear();
             break;
         case Op::Delete:
-            disk.synced.reset();
-            disk.since.clear();
+            file.synced.reset();
+            file.since.clear();
             break;
         case Op::Mark:
             break;
         }
     }
+    return crash;
+}
+
+QHash<QString, QByteArray> RecordingVfs::Crash::disk(double keep, QRandomGenerator &random) const
+{
     const auto kept = [&] { return keep >= 1 || (keep > 0 && random.generateDouble() < keep); };
     QHash<QString, QByteArray> files;
-    for (auto it = disks.constBegin(); it != disks.constEnd(); ++it) {
+    for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it) {
         std::optional<QByteArray> bytes = it->synced;
         for (const Op *pending : it->since) {
             if (pending->kind == Op::Truncate) {

@@ -39,11 +39,27 @@ public:
     void mark(quint64 value);
     [[nodiscard]] QList<Op> ops() const;
 
-    // The files a power cut just before op `end` could leave, by name; a file that would not
-    // exist is missing. Each write since the file's last sync keeps each of its sectors with
-    // probability keep (0: only what was synced, 1: every write).
-    [[nodiscard]] static QHash<QString, QByteArray> diskAt(const QList<Op> &ops, qsizetype end, double keep,
-                                                           QRandomGenerator &random);
+    // The disk as a power cut just before one op finds it: per file, the bytes a sync made safe
+    // and the writes since, which may or may not have reached it.
+    class Crash
+    {
+    public:
+        // The files that could be left, by name; a file that would not exist is missing. Each
+        // write since the file's last sync keeps each of its sectors with probability keep (0:
+        // only what was synced, 1: every write).
+        [[nodiscard]] QHash<QString, QByteArray> disk(double keep, QRandomGenerator &random) const;
+
+    private:
+        friend class RecordingVfs;
+        struct File
+        {
+            std::optional<QByteArray> synced;
+            QList<const Op *> since;
+        };
+        QHash<QString, File> m_files;
+    };
+    // The crash just before op `end`; it refers to ops, which must outlive it.
+    [[nodiscard]] static Crash crashAt(const QList<Op> &ops, qsizetype end);
 
     // Used by the file layer's callbacks.
     void record(Op op);

@@ -222,7 +222,8 @@ struct Verdicts
 };
 
 // Rebuilds disk states at crash points of the record and opens each with the real store.
-Verdicts judge(const QList<RecordingVfs::Op> &ops, const Moments &moments, const QString &recordedFolder)
+Verdicts judge(const QList<RecordingVfs::Op> &ops, const Moments &moments, const QString &recordedFolder,
+              qsizetype maxPoints)
 {
     QRandomGenerator random(4242);
     // Crash points: around every sync and every acknowledgement, where ordering matters most,
@@ -240,7 +241,6 @@ Verdicts judge(const QList<RecordingVfs::Op> &ops, const Moments &moments, const
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     // A sensible number of points for a run in CI: spread evenly over the record.
-    constexpr qsizetype maxPoints = 360;
     if (points.size() > maxPoints) {
         QList<qsizetype> spread;
         for (qsizetype i = 0; i < maxPoints; ++i)
@@ -260,9 +260,10 @@ Verdicts judge(const QList<RecordingVfs::Op> &ops, const Moments &moments, const
             if (ops.at(scanned).kind == RecordingVfs::Op::Mark)
                 acknowledged = std::max(acknowledged, ops.at(scanned).mark);
         }
+        const RecordingVfs::Crash crash = RecordingVfs::crashAt(ops, point);
         for (int variant = 0; variant < 16; ++variant) {
             const double keep = variant == 0 ? 0.0 : variant == 1 ? 1.0 : 0.25 * (1 + variant % 3);
-            const QHash<QString, QByteArray> files = RecordingVfs::diskAt(ops, point, keep, random);
+            const QHash<QString, QByteArray> files = crash.disk(keep, random);
             QCryptographicHash stateHash(QCryptographicHash::Sha1);
             stateHash.addData(QByteArray::number(acknowledged));
             for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-journal") }) {
@@ -327,7 +328,7 @@ private Q_SLOTS:
         }
         // Every change made was acknowledged once the writer had finished.
         QCOMPARE(lastDurable, lastChange);
-        const Verdicts verdicts = judge(ops, moments, dir.path());
+        const Verdicts verdicts = judge(ops, moments, dir.path(), 360);
         qInfo("%d disk states at %d crash points: %d torn, %d older than acknowledged", verdicts.states,
               verdicts.crashPoints, verdicts.torn, verdicts.older);
         QVERIFY(verdicts.states > 1000);
@@ -368,7 +369,8 @@ private Q_SLOTS:
             }
             ops = vfs.ops();
         }
-        const Verdicts verdicts = judge(ops, moments, dir.path());
+        // Fewer points: a control only has to be caught, and is caught many times over.
+        const Verdicts verdicts = judge(ops, moments, dir.path(), 40);
         qInfo("%d disk states at %d crash points: %d torn, %d older than acknowledged", verdicts.states,
               verdicts.crashPoints, verdicts.torn, verdicts.older);
         QVERIFY(verdicts.torn + verdicts.older > 0);
