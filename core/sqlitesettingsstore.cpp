@@ -348,11 +348,11 @@ SqliteSettingsStore::Opened SqliteSettingsStore::openDatabase(const QString &fil
     // every key changed while one commits goes into the next one together, and they run on the
     // writer thread, so the caller never waits for a flush. NORMAL would sync only at
     // checkpoints and leave the newest diagnosis at the mercy of a power cut until the next
-    // one. Measured on an ext4 disk (bench_state): a bare commit of a changed history entry
-    // takes 1.0-1.1 ms with FULL against 0.4-0.5 ms with NORMAL; in a burst of 200 history
-    // changes with 150 KB photos a save is durable 7 ms after it returns (median; p99 12-13 ms),
-    // 35-49 ms (p99 56-76 ms) while another program floods the disk. The caller's cost is the
-    // same either way: its save returns before any commit.
+    // one. Measured on an ext4 disk shared with other work (bench_state): a bare commit of a
+    // changed history entry takes 1.0-1.5 ms with FULL against 0.4-0.5 ms with NORMAL; in a
+    // burst of 200 history changes with 150 KB photos a save is durable 7-29 ms after it
+    // returns (median; p99 12-45 ms), 35-81 ms (p99 56-115 ms) while another program floods
+    // the disk. The caller's cost is the same either way: its save returns before any commit.
     // Checkpoints (copying the log back, with the syncing that takes) run on a thread of their
     // own; where that thread cannot start they run inside commits, kept short by a short log.
     // A log grown by a burst of photos is cut back once it has been copied.
@@ -409,7 +409,8 @@ SqliteSettingsStore::Opened SqliteSettingsStore::openDatabase(const QString &fil
 
 bool SqliteSettingsStore::passesCheck()
 {
-    // The quick check walks every page once, whatever state it finds them in.
+    // The quick check walks every page once, whatever state it finds them in: a few
+    // milliseconds for a full history with its photos.
     Statement check(m_db, "PRAGMA quick_check(1)");
     return check.next() && check.text(0) == QLatin1String("ok");
 }
