@@ -400,7 +400,8 @@ void AppStateBurstToDurable(benchmark::State &state)
 BENCHMARK(AppStateBurstToDurable)->ArgName("flood")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Opening a 10 MB file whose pages were mixed up by a disk that dropped flushes: the time, as
-// a ratio to opening the same file whole. Target: at most 2 s.
+// a ratio to opening the same file whole; and opening the file on which the open once looped.
+// Target: at most 2 s each.
 void OpenDamagedFile(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -444,12 +445,21 @@ void OpenDamagedFile(benchmark::State &state)
         setAside = !store.setAsidePath().isEmpty();
         return ms;
     };
+    QFile fixture(QStringLiteral(DROPPED_FLUSHES_FIXTURE));
+    fixture.open(QIODevice::ReadOnly);
+    const QByteArray looping = fixture.readAll();
     double floorMs = 0;
     double damagedMs = 0;
+    double fixtureMs = 0;
+    bool fixtureSetAside = false;
     for (auto _ : state) {
         floorMs = openMs(whole);
+        fixtureMs = openMs(looping);
+        fixtureSetAside = setAside;
         damagedMs = openMs(damaged);
     }
+    state.counters["fixture_open_ms"] = fixtureMs;
+    state.counters["fixture_set_aside"] = fixtureSetAside ? 1 : 0;
     // 1 when the damage was found and the file moved aside, as it must be.
     state.counters["set_aside"] = setAside ? 1 : 0;
     state.counters["file_mb"] = double(whole.size()) / 1e6;
