@@ -10,6 +10,7 @@
 #include "desktopservices.h"
 #include "geocoder.h"
 #include "locationprovider.h"
+#include "quitsignals.h"
 #include "serviceorigin.h"
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
@@ -25,10 +26,15 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(BrotelaPlugin)
+
+// How long the app waits for the disk to take what waits to be saved, when it ends or leaves the
+// screen: long enough for a busy phone disk, short enough that a stuck one cannot hold it.
+constexpr int writeOutBoundMs = 2000;
 
 // What the desktop stands in with for the phone's hardware, from the environment: the only
 // place that reads it.
@@ -63,7 +69,15 @@ public:
         AppStateForeign::setInstance(&m_state);
         m_services.publish();
         AccessibilityForeign::setInstance(&m_accessibility);
+        // A suspended or hidden app may be ended without a word: what waits goes to disk now.
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &m_state, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden)
+                writeOut();
+        });
     }
+
+    // Waits, within the bound, until every save made is on disk; false when the disk was slower.
+    bool writeOut() { return m_store.waitForWrites(QDeadlineTimer(writeOutBoundMs)); }
 
     void show()
     {
@@ -136,9 +150,16 @@ int main(int argc, char *argv[])
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslations);
 
+    // SIGTERM, SIGINT and SIGHUP quit the event loop like a window close.
+    const QuitSignals quitSignals;
     BrotelaApp brotela(settings);
     brotela.show();
     if (!brotela.shown())
         return 1;
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    // However the loop ended, the saves are written out first. A disk that does not take them
+    // within the bound does not hold the app: it ends without waiting for the rest.
+    if (!brotela.writeOut())
+        std::_Exit(status);
+    return status;
 }

@@ -112,9 +112,28 @@ bool exec(sqlite3 *db, const char *sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// A file that is no database, or whose pages contradict each other.
+bool isDamage(int error)
+{
+    const int primary = error & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Reading a healthy file ends by itself, however slow the disk; a damaged one can lead the
+// reader round a loop of pages for ever. This long is spent reading before the file's structure
+// is checked, which ends in time linear in the file's size.
+constexpr int loadBudgetMs = 1000;
+
+// Stops a statement once its deadline has passed.
+int stopAtDeadline(void *deadline)
+{
+    return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
+}
+
 } // namespace
 
-SqliteSettingsStore::SqliteSettingsStore(const QString &filePath)
+SqliteSettingsStore::SqliteSettingsStore(const QString &filePath, QObject *parent)
+    : QObject(parent)
 {
     open(filePath);
     if (!m_db)
@@ -139,42 +158,119 @@ SqliteSettingsStore::~SqliteSettingsStore()
     sqlite3_close(m_db);
 }
 
-void SqliteSettingsStore::enqueue(std::function<void()> job)
+void SqliteSettingsStore::change(const QString &key, std::optional<Value> value)
 {
-    if (!m_writer.joinable()) {
-        job();
+    QMutexLocker lock(&m_mutex);
+    // Readers get the new value even if the file cannot take it; the next write of the key
+    // tries again.
+    if (value)
+        m_values.insert(key, *value);
+    else
+        m_values.remove(key);
+    if (!m_db)
+        return;
+    std::unique_lock queue(m_queueMutex);
+    const quint64 number = ++m_lastChange;
+    // A value still waiting is one nobody will read from the file: the newer one replaces it.
+    m_pending.insert(key, Pending { std::move(value), number });
+    if (m_writer.joinable()) {
+        queue.unlock();
+        m_queueChanged.notify_all();
         return;
     }
-    {
-        const std::lock_guard lock(m_queueMutex);
-        m_jobs.push_back(std::move(job));
-    }
-    m_queueChanged.notify_all();
+    queue.unlock();
+    lock.unlock();
+    // Without a writer thread the caller writes, one caller at a time, whatever waits by then;
+    // the signals go out with no lock held, so that a receiver may read the store.
+    const std::lock_guard writing(m_inlineWriting);
+    queue.lock();
+    if (m_pending.isEmpty())
+        return;
+    Batch batch;
+    batch.swap(m_pending);
+    const quint64 upTo = m_lastChange;
+    m_writing = true;
+    queue.unlock();
+    settle(batch, writeBatch(batch), upTo);
 }
 
 void SqliteSettingsStore::runWriter()
 {
     std::unique_lock lock(m_queueMutex);
     for (;;) {
-        m_queueChanged.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        m_queueChanged.wait(lock, [this] { return m_stopping || !m_pending.isEmpty(); });
         // Quitting waits for every write made before it.
-        if (m_jobs.empty())
+        if (m_pending.isEmpty())
             return;
-        std::function<void()> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
+        Batch batch;
+        batch.swap(m_pending);
+        const quint64 upTo = m_lastChange;
         m_writing = true;
         lock.unlock();
-        job();
+        settle(batch, writeBatch(batch), upTo);
         lock.lock();
-        m_writing = false;
-        m_queueChanged.notify_all();
     }
 }
 
-void SqliteSettingsStore::waitForWrites()
+void SqliteSettingsStore::settle(const Batch &batch, const QSet<QString> &failed, quint64 upTo)
+{
+    quint64 durable = 0;
+    bool grew = false;
+    {
+        const std::lock_guard lock(m_queueMutex);
+        for (auto it = batch.constBegin(); it != batch.constEnd(); ++it) {
+            if (failed.contains(it.key()))
+                m_failed.insert(it.key(), it->change);
+            else
+                m_failed.remove(it.key());
+        }
+        // Changes still waiting came after upTo, so everything up to it is written unless a
+        // key's last write failed.
+        durable = upTo;
+        for (const quint64 change : std::as_const(m_failed))
+            durable = std::min(durable, change - 1);
+        grew = durable > m_durable;
+        m_durable = std::max(m_durable, durable);
+    }
+    // Told before anyone waiting for the writes goes on, so that a waiter sees every signal.
+    if (grew)
+        Q_EMIT madeDurable(durable);
+    if (!failed.isEmpty())
+        Q_EMIT writeFailed(upTo);
+    {
+        const std::lock_guard lock(m_queueMutex);
+        m_writing = false;
+    }
+    m_queueChanged.notify_all();
+}
+
+quint64 SqliteSettingsStore::lastChange() const
+{
+    const std::lock_guard lock(m_queueMutex);
+    return m_lastChange;
+}
+
+quint64 SqliteSettingsStore::durableChange() const
+{
+    const std::lock_guard lock(m_queueMutex);
+    return m_durable;
+}
+
+qsizetype SqliteSettingsStore::waitingValues() const
+{
+    const std::lock_guard lock(m_queueMutex);
+    return m_pending.size();
+}
+
+bool SqliteSettingsStore::waitForWrites(QDeadlineTimer deadline)
 {
     std::unique_lock lock(m_queueMutex);
-    m_queueChanged.wait(lock, [this] { return (m_jobs.empty() && !m_writing) || !m_writer.joinable(); });
+    const auto done = [this] { return (m_pending.isEmpty() && !m_writing) || !m_writer.joinable(); };
+    if (deadline.isForever()) {
+        m_queueChanged.wait(lock, done);
+        return true;
+    }
+    return m_queueChanged.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(), done);
 }
 
 QString SqliteSettingsStore::defaultFilePath()
@@ -186,70 +282,137 @@ QString SqliteSettingsStore::defaultFilePath()
 
 void SqliteSettingsStore::open(const QString &filePath)
 {
-    const int error = openDatabase(filePath);
-    if (error == SQLITE_OK)
+    const Opened opened = openDatabase(filePath);
+    if (opened == Opened::Ready)
         return;
-    if (error != SQLITE_NOTADB) {
+    if (opened == Opened::Unwritable) {
         // A file the app may not write (a read-only or full disk) still holds the farmer's last
         // good values: this run starts from them and leaves the file as it is.
         loadReadOnly(filePath);
         return;
     }
-    // A file that is no database at all would make every start begin from the defaults and
-    // every save vanish. It is kept, untouched, beside a fresh database (with its log files,
-    // which belong to it); the first free name of settings.sqlite.unreadable, .2, .3, ...
+    // A damaged file would make every start begin from the defaults, or hang, and every save
+    // fail. It is kept, untouched, beside a fresh database that starts with what could still
+    // be read from it.
+    const QHash<QString, Value> salvaged = opened == Opened::Damaged ? m_values : QHash<QString, Value> {};
+    m_values.clear();
+    m_written.clear();
+    if (!setAside(filePath) || openDatabase(filePath) != Opened::Ready)
+        return;
+    if (salvaged.isEmpty())
+        return;
+    Batch batch;
+    for (auto it = salvaged.constBegin(); it != salvaged.constEnd(); ++it) {
+        Value value = *it;
+        // Rows of the damaged file mean nothing in the new one.
+        if (auto *parts = std::get_if<Parts>(&value)) {
+            for (Part &part : *parts)
+                part.id = 0;
+        }
+        batch.insert(it.key(), Pending { value, 0 });
+        m_values.insert(it.key(), std::move(value));
+    }
+    writeBatch(batch);
+}
+
+bool SqliteSettingsStore::setAside(const QString &filePath)
+{
+    // The first free name of settings.sqlite.unreadable, .2, .3, ...; the log files belong to
+    // the file and go with it.
     QString aside = filePath + QStringLiteral(".unreadable");
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = filePath + QStringLiteral(".unreadable.") + QString::number(n);
     if (!QFile::rename(filePath, aside))
-        return;
+        return false;
     for (const char *suffix : { "-wal", "-shm" }) {
         if (QFileInfo::exists(filePath + QLatin1String(suffix)))
             QFile::rename(filePath + QLatin1String(suffix), aside + QLatin1String(suffix));
     }
-    openDatabase(filePath);
+    m_setAside = aside;
+    return true;
 }
 
-int SqliteSettingsStore::openDatabase(const QString &filePath)
+SqliteSettingsStore::Opened SqliteSettingsStore::openDatabase(const QString &filePath)
 {
     const QByteArray path = QFile::encodeName(filePath);
     if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const int error = m_db ? sqlite3_errcode(m_db) : SQLITE_CANTOPEN;
         sqlite3_close(m_db);
         m_db = nullptr;
-        return error;
+        return isDamage(error) ? Opened::NoDatabase : Opened::Unwritable;
     }
     sqlite3_busy_timeout(m_db, 5000);
     // WAL: a commit is one append to the log, and a reader after a crash sees the last whole
-    // commit. NORMAL syncs the log only at checkpoints: a commit that has returned is in the
-    // operating system's hands and survives the app, though not necessarily a power cut.
+    // commit. FULL syncs the log at every commit, so a commit that has returned survives a
+    // power cut, not only the app. That costs one flush per commit; commits are few, since
+    // every key changed while one commits goes into the next one together, and they run on the
+    // writer thread, so the caller never waits for a flush. NORMAL would sync only at
+    // checkpoints and leave the newest diagnosis at the mercy of a power cut until the next
+    // one. Measured on an ext4 disk shared with other work (bench_state): a bare commit of a
+    // changed history entry takes 1.0-1.5 ms with FULL against 0.4-0.5 ms with NORMAL; in a
+    // burst of 200 history changes with 150 KB photos a save is durable 7-29 ms after it
+    // returns (median; p99 12-45 ms), 35-81 ms (p99 56-115 ms) while another program floods
+    // the disk. The caller's cost is the same either way: its save returns before any commit.
     // Checkpoints (copying the log back, with the syncing that takes) run on a thread of their
     // own; where that thread cannot start they run inside commits, kept short by a short log.
     // A log grown by a burst of photos is cut back once it has been copied.
-    const bool ready = exec(m_db, "PRAGMA page_size = 16384")
+    const bool configured = exec(m_db, "PRAGMA page_size = 16384")
             && exec(m_db, "PRAGMA journal_mode = WAL")
-            && exec(m_db, "PRAGMA synchronous = NORMAL")
+            && exec(m_db, "PRAGMA synchronous = FULL")
             && exec(m_db, "PRAGMA wal_autocheckpoint = 64")
             && exec(m_db, "PRAGMA journal_size_limit = 4194304")
             && exec(m_db, "CREATE TABLE IF NOT EXISTS settings ("
                           " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")
             && exec(m_db, "CREATE TABLE IF NOT EXISTS parts ("
                           " id INTEGER PRIMARY KEY, key TEXT NOT NULL, bytes BLOB NOT NULL)")
-            && exec(m_db, "CREATE INDEX IF NOT EXISTS parts_by_key ON parts (key)")
-            && load();
-    if (!ready) {
+            && exec(m_db, "CREATE INDEX IF NOT EXISTS parts_by_key ON parts (key)");
+    Opened opened = Opened::Ready;
+    if (!configured) {
         const int error = sqlite3_errcode(m_db);
-        m_values.clear();
+        opened = isDamage(error) ? Opened::Damaged : Opened::Unwritable;
+        // A schema that cannot even be read holds nothing worth salvaging.
+        if (error == SQLITE_NOTADB)
+            opened = Opened::NoDatabase;
+    } else {
+        Loaded loaded = load(QDeadlineTimer(loadBudgetMs));
+        if (loaded != Loaded::Complete) {
+            const bool sound = passesCheck();
+            // A sound file that took long on a slow disk is read to its end.
+            if (loaded == Loaded::TimedOut && sound) {
+                m_values.clear();
+                m_written.clear();
+                loaded = load(QDeadlineTimer(QDeadlineTimer::Forever));
+            }
+            if (loaded != Loaded::Complete)
+                opened = sound && !isDamage(sqlite3_errcode(m_db)) ? Opened::Unwritable : Opened::Damaged;
+        } else if (!passesCheck()) {
+            // Values read whole, but the file would fail the next write.
+            opened = Opened::Damaged;
+        }
+    }
+    if (opened != Opened::Ready) {
+        if (opened != Opened::Damaged)
+            m_values.clear();
+        // Closing would copy the log into the file; a damaged one is kept as it was found.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close(m_db);
         m_db = nullptr;
-        return error == SQLITE_OK ? SQLITE_ERROR : error;
+        return opened;
     }
     m_checkpointer = std::make_unique<WalCheckpointer>(path);
     if (m_checkpointer->isRunning())
         exec(m_db, "PRAGMA wal_autocheckpoint = 0");
     else
         m_checkpointer.reset();
-    return SQLITE_OK;
+    return Opened::Ready;
+}
+
+bool SqliteSettingsStore::passesCheck()
+{
+    // The quick check walks every page once, whatever state it finds them in: a few
+    // milliseconds for a full history with its photos.
+    Statement check(m_db, "PRAGMA quick_check(1)");
+    return check.next() && check.text(0) == QLatin1String("ok");
 }
 
 void SqliteSettingsStore::loadReadOnly(const QString &filePath)
@@ -262,7 +425,15 @@ void SqliteSettingsStore::loadReadOnly(const QString &filePath)
         int error = opened;
         if (opened == SQLITE_OK) {
             sqlite3_busy_timeout(m_db, 5000);
-            error = load() ? SQLITE_OK : sqlite3_errcode(m_db);
+            // A damaged file on a disk that cannot be written gives what it gives in time.
+            const Loaded loaded = load(QDeadlineTimer(loadBudgetMs));
+            error = loaded == Loaded::Complete ? SQLITE_OK : sqlite3_errcode(m_db);
+            if (loaded != Loaded::Complete && isDamage(error)) {
+                sqlite3_close(m_db);
+                m_db = nullptr;
+                m_written.clear();
+                return;
+            }
         }
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -277,12 +448,22 @@ void SqliteSettingsStore::loadReadOnly(const QString &filePath)
     }
 }
 
-bool SqliteSettingsStore::load()
+SqliteSettingsStore::Loaded SqliteSettingsStore::load(QDeadlineTimer deadline)
 {
+    sqlite3_progress_handler(m_db, 1000, stopAtDeadline, &deadline);
+    const auto finish = [this, &deadline](Loaded loaded) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        if (loaded == Loaded::Failed && deadline.hasExpired())
+            return Loaded::TimedOut;
+        return loaded;
+    };
     Statement rows(m_db, "SELECT key, type, value FROM settings");
     Statement partRow(m_db, "SELECT bytes FROM parts WHERE id = ?1 AND key = ?2");
     if (!rows.isValid() || !partRow.isValid())
-        return false;
+        return finish(Loaded::Failed);
+    // Any error ends the pass of the statement it came from: a damaged file must not send the
+    // reader round it again. Once the parts cannot be read, the plain values still can.
+    bool partsFailed = false;
     while (rows.next()) {
         const QString key = rows.text(0);
         switch (StoredType(rows.integer(1))) {
@@ -300,15 +481,17 @@ bool SqliteSettingsStore::load()
             break;
         case StoredType::Parts: {
             const auto ids = idsFrom(rows.blob(2));
-            if (!ids)
+            if (!ids || partsFailed)
                 break;
             Parts parts;
             parts.reserve(ids->size());
             for (qint64 id : *ids) {
                 partRow.bind(1, id);
                 partRow.bind(2, key);
-                if (!partRow.next())
+                if (!partRow.next()) {
+                    partsFailed = partRow.failed();
                     break;
+                }
                 parts.append(Part { id, partRow.blob(0) });
                 partRow.reset();
             }
@@ -322,7 +505,9 @@ bool SqliteSettingsStore::load()
         }
         }
     }
-    return !rows.failed();
+    if (partsFailed)
+        return finish(Loaded::Failed);
+    return finish(rows.failed() ? Loaded::Failed : Loaded::Complete);
 }
 
 template<typename T>
@@ -384,93 +569,130 @@ bool SqliteSettingsStore::contains(const QString &key) const
 
 void SqliteSettingsStore::setString(const QString &key, const QString &value)
 {
-    setValue(key, value);
+    change(key, Value(value));
 }
 
 void SqliteSettingsStore::setBoolean(const QString &key, bool value)
 {
-    setValue(key, value);
+    change(key, Value(value));
 }
 
 void SqliteSettingsStore::setNumber(const QString &key, double value)
 {
-    setValue(key, value);
+    change(key, Value(value));
 }
 
 void SqliteSettingsStore::setData(const QString &key, const QByteArray &value)
 {
-    setValue(key, value);
-}
-
-void SqliteSettingsStore::setValue(const QString &key, Value value)
-{
-    const QMutexLocker lock(&m_mutex);
-    // Readers get the new value even if the file cannot take it; the next write tries again.
-    if (m_db) {
-        enqueue([this, key, value] {
-            if (writeValue(key, value))
-                m_written.remove(key);
-        });
-    }
-    m_values.insert(key, std::move(value));
+    change(key, Value(value));
 }
 
 void SqliteSettingsStore::remove(const QString &key)
 {
-    const QMutexLocker lock(&m_mutex);
-    m_values.remove(key);
-    if (!m_db)
-        return;
-    enqueue([this, key] {
-        const bool removed = transaction([&] {
-            Statement row(m_db, "DELETE FROM settings WHERE key = ?1");
-            Statement parts(m_db, "DELETE FROM parts WHERE key = ?1");
-            row.bind(1, key);
-            parts.bind(1, key);
-            return row.run() && parts.run();
-        });
-        if (removed)
-            m_written.remove(key);
-    });
-}
-
-bool SqliteSettingsStore::writeValue(const QString &key, const Value &value)
-{
-    return transaction([&] {
-        Statement parts(m_db, "DELETE FROM parts WHERE key = ?1");
-        Statement row(m_db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)");
-        parts.bind(1, key);
-        row.bind(1, key);
-        if (const auto *text = std::get_if<QString>(&value)) {
-            row.bind(2, qint64(StoredType::String));
-            row.bind(3, *text);
-        } else if (const auto *flag = std::get_if<bool>(&value)) {
-            row.bind(2, qint64(StoredType::Boolean));
-            row.bind(3, qint64(*flag ? 1 : 0));
-        } else if (const auto *number = std::get_if<double>(&value)) {
-            row.bind(2, qint64(StoredType::Number));
-            row.bind(3, *number);
-        } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
-            row.bind(2, qint64(StoredType::Data));
-            row.bind(3, *bytes);
-        }
-        return parts.run() && row.run();
-    });
+    change(key, std::nullopt);
 }
 
 void SqliteSettingsStore::setDataParts(const QString &key, const QByteArrayList &buffers)
 {
-    const QMutexLocker lock(&m_mutex);
     Parts parts;
     parts.reserve(buffers.size());
     for (const QByteArray &bytes : buffers)
         parts.append(Part { 0, bytes });
-    if (m_db)
-        enqueue([this, key, buffers] { writeBuffers(key, buffers); });
-    m_values.insert(key, std::move(parts));
+    change(key, Value(std::move(parts)));
 }
 
-void SqliteSettingsStore::writeBuffers(const QString &key, const QByteArrayList &buffers)
+QSet<QString> SqliteSettingsStore::writeBatch(const Batch &batch)
+{
+    QSet<QString> failed;
+    if (batch.isEmpty())
+        return failed;
+    const auto commit = [this](const auto &work) {
+        QHash<QString, std::optional<Parts>> written;
+        if (!exec(m_db, "BEGIN IMMEDIATE"))
+            return false;
+        if (!work(written) || !exec(m_db, "COMMIT")) {
+            exec(m_db, "ROLLBACK");
+            return false;
+        }
+        // Only a commit makes the rows the writer believes the file holds.
+        for (auto it = written.begin(); it != written.end(); ++it) {
+            if (it->has_value())
+                m_written.insert(it.key(), std::move(**it));
+            else
+                m_written.remove(it.key());
+        }
+        if (m_checkpointer)
+            m_checkpointer->request();
+        return true;
+    };
+    const bool together = commit([&](QHash<QString, std::optional<Parts>> &written) {
+        for (auto it = batch.constBegin(); it != batch.constEnd(); ++it) {
+            if (!writeChange(it.key(), *it, written))
+                return false;
+        }
+        return true;
+    });
+    if (together || batch.size() == 1) {
+        if (!together)
+            failed.insert(batch.constBegin().key());
+        return failed;
+    }
+    // One value the disk cannot take (a photo on a full disk) must not keep the others out.
+    for (auto it = batch.constBegin(); it != batch.constEnd(); ++it) {
+        const bool ok = commit([&](QHash<QString, std::optional<Parts>> &written) {
+            return writeChange(it.key(), *it, written);
+        });
+        if (!ok)
+            failed.insert(it.key());
+    }
+    return failed;
+}
+
+bool SqliteSettingsStore::writeChange(const QString &key, const Pending &pending,
+                                      QHash<QString, std::optional<Parts>> &written)
+{
+    if (!pending.value) {
+        Statement row(m_db, "DELETE FROM settings WHERE key = ?1");
+        Statement parts(m_db, "DELETE FROM parts WHERE key = ?1");
+        row.bind(1, key);
+        parts.bind(1, key);
+        written.insert(key, std::nullopt);
+        return row.run() && parts.run();
+    }
+    if (const auto *buffers = std::get_if<Parts>(&*pending.value)) {
+        Parts parts = matchParts(key, *buffers);
+        if (!writeParts(key, parts))
+            return false;
+        written.insert(key, std::move(parts));
+        return true;
+    }
+    written.insert(key, std::nullopt);
+    return writeValue(key, *pending.value);
+}
+
+bool SqliteSettingsStore::writeValue(const QString &key, const Value &value)
+{
+    Statement parts(m_db, "DELETE FROM parts WHERE key = ?1");
+    Statement row(m_db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)");
+    parts.bind(1, key);
+    row.bind(1, key);
+    if (const auto *text = std::get_if<QString>(&value)) {
+        row.bind(2, qint64(StoredType::String));
+        row.bind(3, *text);
+    } else if (const auto *flag = std::get_if<bool>(&value)) {
+        row.bind(2, qint64(StoredType::Boolean));
+        row.bind(3, qint64(*flag ? 1 : 0));
+    } else if (const auto *number = std::get_if<double>(&value)) {
+        row.bind(2, qint64(StoredType::Number));
+        row.bind(3, *number);
+    } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
+        row.bind(2, qint64(StoredType::Data));
+        row.bind(3, *bytes);
+    }
+    return parts.run() && row.run();
+}
+
+SqliteSettingsStore::Parts SqliteSettingsStore::matchParts(const QString &key, const Parts &buffers) const
 {
     // Match the new parts against those the file holds under the key: large ones by buffer,
     // small ones by content. Only the rest gets new rows.
@@ -492,89 +714,64 @@ void SqliteSettingsStore::writeBuffers(const QString &key, const QByteArrayList 
     }
     Parts parts;
     parts.reserve(buffers.size());
-    for (const QByteArray &bytes : buffers) {
+    for (const Part &buffer : buffers) {
+        const QByteArray &bytes = buffer.bytes;
         const qint64 id = bytes.size() <= smallPart ? byContent.value(bytes)
                                                     : byBuffer.value(Buffer { bytes.constData(), bytes.size() });
         parts.append(Part { id, bytes });
     }
-    if (writeParts(key, parts))
-        m_written.insert(key, std::move(parts));
+    return parts;
 }
 
 bool SqliteSettingsStore::writeParts(const QString &key, Parts &parts)
 {
-    QList<qint64> inserted;
-    const bool ok = transaction([&] {
-        Statement stored(m_db, "SELECT id FROM parts WHERE key = ?1");
-        Statement insert(m_db, "INSERT INTO parts (key, bytes) VALUES (?1, ?2)");
-        Statement drop(m_db, "DELETE FROM parts WHERE id = ?1");
-        Statement row(m_db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)");
-        if (!stored.isValid() || !insert.isValid() || !drop.isValid() || !row.isValid())
-            return false;
-
-        // What the file holds decides what goes, not what this store believes it holds.
-        QSet<qint64> inFile;
-        stored.bind(1, key);
-        while (stored.next())
-            inFile.insert(stored.integer(0));
-        if (stored.failed())
-            return false;
-
-        QHash<QByteArray, qint64> newSmall;
-        QList<qint64> ids;
-        ids.reserve(parts.size());
-        for (Part &part : parts) {
-            if (part.id != 0 && !inFile.contains(part.id))
-                part.id = 0; // not in the file after all
-            if (part.id == 0 && part.bytes.size() <= smallPart)
-                part.id = newSmall.value(part.bytes);
-            if (part.id == 0) {
-                insert.bind(1, key);
-                insert.bind(2, part.bytes);
-                if (!insert.run())
-                    return false;
-                insert.reset();
-                part.id = sqlite3_last_insert_rowid(m_db);
-                inserted.append(part.id);
-                if (part.bytes.size() <= smallPart)
-                    newSmall.insert(part.bytes, part.id);
-            }
-            ids.append(part.id);
-        }
-        QSet<qint64> unused = inFile;
-        for (qint64 id : std::as_const(ids))
-            unused.remove(id);
-        for (qint64 id : std::as_const(unused)) {
-            drop.bind(1, id);
-            if (!drop.run())
-                return false;
-            drop.reset();
-        }
-        const QByteArray list = idList(ids);
-        row.bind(1, key);
-        row.bind(2, qint64(StoredType::Parts));
-        row.bind(3, list);
-        return row.run();
-    });
-    if (!ok) {
-        // Rows made inside the failed transaction are gone again.
-        for (Part &part : parts) {
-            if (inserted.contains(part.id))
-                part.id = 0;
-        }
-    }
-    return ok;
-}
-
-bool SqliteSettingsStore::transaction(const std::function<bool()> &work)
-{
-    if (!exec(m_db, "BEGIN IMMEDIATE"))
+    Statement stored(m_db, "SELECT id FROM parts WHERE key = ?1");
+    Statement insert(m_db, "INSERT INTO parts (key, bytes) VALUES (?1, ?2)");
+    Statement drop(m_db, "DELETE FROM parts WHERE id = ?1");
+    Statement row(m_db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)");
+    if (!stored.isValid() || !insert.isValid() || !drop.isValid() || !row.isValid())
         return false;
-    if (work() && exec(m_db, "COMMIT")) {
-        if (m_checkpointer)
-            m_checkpointer->request();
-        return true;
+
+    // What the file holds decides what goes, not what this store believes it holds.
+    QSet<qint64> inFile;
+    stored.bind(1, key);
+    while (stored.next())
+        inFile.insert(stored.integer(0));
+    if (stored.failed())
+        return false;
+
+    QHash<QByteArray, qint64> newSmall;
+    QList<qint64> ids;
+    ids.reserve(parts.size());
+    for (Part &part : parts) {
+        if (part.id != 0 && !inFile.contains(part.id))
+            part.id = 0; // not in the file after all
+        if (part.id == 0 && part.bytes.size() <= smallPart)
+            part.id = newSmall.value(part.bytes);
+        if (part.id == 0) {
+            insert.bind(1, key);
+            insert.bind(2, part.bytes);
+            if (!insert.run())
+                return false;
+            insert.reset();
+            part.id = sqlite3_last_insert_rowid(m_db);
+            if (part.bytes.size() <= smallPart)
+                newSmall.insert(part.bytes, part.id);
+        }
+        ids.append(part.id);
     }
-    exec(m_db, "ROLLBACK");
-    return false;
+    QSet<qint64> unused = inFile;
+    for (qint64 id : std::as_const(ids))
+        unused.remove(id);
+    for (qint64 id : std::as_const(unused)) {
+        drop.bind(1, id);
+        if (!drop.run())
+            return false;
+        drop.reset();
+    }
+    const QByteArray list = idList(ids);
+    row.bind(1, key);
+    row.bind(2, qint64(StoredType::Parts));
+    row.bind(3, list);
+    return row.run();
 }

@@ -5,6 +5,59 @@
 
 namespace StrictJson {
 
+namespace {
+
+// JSON puts no limit on integers, and Qt's writer prints an integral double below 1e21 in full
+// ("123456789012345680000"); simdjson refuses an integer beyond 64 bits. Such a token gets ".0"
+// after its digits, which makes it the same number spelled as a double. Only whole integer
+// tokens outside strings are touched, so the text stays exactly as valid as it was. None when
+// there is no such token.
+std::optional<QByteArray> withLongIntegersAsDoubles(QByteArrayView text)
+{
+    // Every integer beyond 64 bits has at least twenty digits.
+    constexpr qsizetype longDigits = 20;
+    QByteArray out;
+    qsizetype copied = 0;
+    bool inString = false;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c < '1' || c > '9')
+            continue;
+        // A number starts after a structural character or white space (or a minus sign).
+        const char before = i > 0 ? text[i - 1] : ' ';
+        const bool starts = before == '-' || before == ' ' || before == '\t' || before == '\n' || before == '\r'
+                || before == '[' || before == ',' || before == ':';
+        qsizetype end = i;
+        while (end < size && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        const bool integral = end == size || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
+        if (starts && integral && end - i >= longDigits) {
+            out.append(text.sliced(copied, end - copied));
+            out.append(".0");
+            copied = end;
+        }
+        i = end - 1;
+    }
+    if (copied == 0)
+        return std::nullopt;
+    out.append(text.sliced(copied));
+    return out;
+}
+
+} // namespace
+
 std::optional<simdjson::dom::element> parse(QByteArrayView text)
 {
     // One parser per thread keeps its buffers between documents; a stored history is read as
@@ -17,7 +70,13 @@ std::optional<simdjson::dom::element> parse(QByteArrayView text)
     simdjson::dom::element element;
     // realloc_if_needed copies the text into a padded buffer: a QByteArray gives no promise
     // about the bytes past its end, which simdjson's vector loads may touch.
-    if (parser.parse(text.data(), size_t(text.size()), true).get(element) != simdjson::SUCCESS)
+    const auto error = parser.parse(text.data(), size_t(text.size()), true).get(element);
+    if (error == simdjson::SUCCESS)
+        return element;
+    if (error != simdjson::NUMBER_ERROR)
+        return std::nullopt;
+    const auto rewritten = withLongIntegersAsDoubles(text);
+    if (!rewritten || parser.parse(rewritten->constData(), size_t(rewritten->size()), true).get(element) != simdjson::SUCCESS)
         return std::nullopt;
     return element;
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -406,6 +407,55 @@ private Q_SLOTS:
         QCOMPARE(partRows(path).size(), 3);
     }
 
+    // A burst while the disk is busy: a newer value of a key takes the place of the one still
+    // waiting, so no more values wait than there are keys, and once the disk is free everything
+    // changed lands in a commit or two, not one per save. Only then is it acknowledged.
+    void newestValuePerKeyWaits()
+    {
+        const QString path = newFile();
+        {
+            SqliteSettingsStore created(path);
+            created.setString("appLanguage", "es");
+        }
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        SqliteSettingsStore store(path);
+        QList<quint64> acknowledged;
+        QMutex acknowledging;
+        connect(&store, &SqliteSettingsStore::madeDurable, &store, [&](quint64 change) {
+            const QMutexLocker lock(&acknowledging);
+            acknowledged.append(change);
+        }, Qt::DirectConnection);
+        const QStringList keys { "appLanguage", "history", "voiceRate" };
+        qsizetype mostWaiting = 0;
+        for (int i = 1; i <= 200; ++i) {
+            store.setString("appLanguage", QString::number(i));
+            store.setDataParts("history", { "[", QByteArray(20000, char('a' + i % 26)), "]" });
+            store.setNumber("voiceRate", i / 1000.0);
+            mostWaiting = std::max(mostWaiting, store.waitingValues());
+        }
+        QCOMPARE(store.lastChange(), quint64(600));
+        QVERIFY2(mostWaiting <= keys.size(), qPrintable(QString::number(mostWaiting)));
+        QVERIFY(!store.waitForWrites(QDeadlineTimer(50)));
+        QCOMPARE(store.durableChange(), quint64(0));
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QVERIFY(store.waitForWrites());
+        QCOMPARE(store.durableChange(), quint64(600));
+        {
+            const QMutexLocker lock(&acknowledging);
+            // The writer may have taken the first changes before it met the lock.
+            QVERIFY2(acknowledged.size() <= 2, qPrintable(QString::number(acknowledged.size())));
+            QCOMPARE(acknowledged.constLast(), quint64(600));
+        }
+        SqliteSettingsStore reopened(path);
+        QCOMPARE(reopened.string("appLanguage"), QStringLiteral("200"));
+        QCOMPARE(reopened.data("history"), "[" + QByteArray(20000, char('a' + 200 % 26)) + "]");
+        QCOMPARE(reopened.number("voiceRate"), 0.2);
+        QCOMPARE(partRows(path).size(), 3);
+    }
+
     // Equal bytes in another buffer are stored again rather than compared: the result is the
     // same list either way.
     void equalPartsInNewBuffers()
@@ -464,6 +514,44 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), garbage + aside.toUtf8());
         }
+    }
+
+    // A file left by a disk that dropped its flushes, whose pages lead a reader round in
+    // circles: the open ends, the file is kept as it was found, and the app goes on with what
+    // could be read, in a new file that opens cleanly next time.
+    void damagedFileIsSetAside()
+    {
+        const QString path = newFile();
+        QFile fixture(QStringLiteral(FIXTURES "/dropped-flushes.sqlite"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray damaged = fixture.readAll();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        std::unique_ptr<SqliteSettingsStore> store;
+        std::unique_ptr<QThread> opening(QThread::create([&] { store = std::make_unique<SqliteSettingsStore>(path); }));
+        opening->start();
+        // Not a time limit: an open that loops never returns, and the suite must say so.
+        if (!opening->wait(QDeadlineTimer(60000))) {
+            opening.release();
+            QFAIL("opening the damaged file never ended");
+        }
+        QVERIFY(store->isPersistent());
+        QCOMPARE(store->setAsidePath(), path + QStringLiteral(".unreadable"));
+        QFile aside(store->setAsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        const QVariantMap salvaged = snapshot(*store);
+        QVERIFY(!salvaged.isEmpty());
+        store->setString("province", "Litoral");
+        store.reset();
+
+        SqliteSettingsStore reopened(path);
+        QVERIFY(reopened.setAsidePath().isEmpty());
+        QCOMPARE(snapshot(reopened), salvaged);
+        QCOMPARE(reopened.string("province"), QStringLiteral("Litoral"));
     }
 
     // A disk that fills up while the app runs, or one it starts on read-only: every save reads
@@ -630,14 +718,19 @@ private Q_SLOTS:
 
         QVERIFY(disk->fill());
         QByteArrayList large = historyParts('H', 30, 100 * 1024);
+        QSignalSpy failed(&store, &SqliteSettingsStore::writeFailed);
         store.setDataParts("history", large);
         store.waitForWrites();
         QCOMPARE(partRows(path), rowsBefore);
+        // Not acknowledged: a save that did not land is not durable.
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(store.durableChange() < store.lastChange());
 
         QVERIFY(disk->empty());
         large[1] = QByteArray(100 * 1024, 'N');
         store.setDataParts("history", large);
         store.waitForWrites();
+        QCOMPARE(store.durableChange(), store.lastChange());
         QCOMPARE(SqliteSettingsStore(path).dataParts("history"), large);
         // As many rows as the same list written to a disk that never filled up.
         const QString reference = newFile();

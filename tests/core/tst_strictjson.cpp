@@ -7,7 +7,12 @@
 #include "storedlist.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +35,54 @@ QByteArray withExtra(const QByteArray &value)
     QByteArray json = QJsonDocument(sampleRecord().toJson()).toJson(QJsonDocument::Compact);
     json.chop(1);
     return json + ",\"extra\":" + value + "}";
+}
+
+// Every double a record holds, in the order the record's text gives them.
+QList<double> doublesOf(const DiagnosisRecord &record)
+{
+    const Diagnosis &d = record.diagnosis;
+    return { record.date.secondsSinceReferenceDate, d.confidence.value_or(NAN), d.severityPercentage.value_or(NAN),
+             d.treatments && d.treatments->chemicalCommercial ? d.treatments->chemicalCommercial->costEstimateFcfa.value_or(NAN) : NAN };
+}
+
+DiagnosisRecord recordHolding(double a, double b, double c, double d)
+{
+    DiagnosisRecord record = sampleRecord();
+    record.date = Instant { a };
+    record.diagnosis.confidence = b;
+    record.diagnosis.severityPercentage = c;
+    Treatment treatment;
+    treatment.chemicalCommercial = Treatment::Chemical { {}, {}, {}, d };
+    record.diagnosis.treatments = treatment;
+    return record;
+}
+
+// Equal as numbers; zero's sign aside, the same bits too (a near miss is a fault here).
+bool sameDouble(double a, double b)
+{
+    return a == b && (a == 0 || std::memcmp(&a, &b, sizeof a) == 0);
+}
+
+// The records as the app writes a history, read back by both stored-list readers.
+void checkRoundTrip(const QList<DiagnosisRecord> &records)
+{
+    StoredListCodec<DiagnosisRecord> writer;
+    const auto parts = writer.encode(records);
+    QVERIFY(parts);
+    StoredListCodec<DiagnosisRecord> byParts, joined;
+    for (const auto &read : { byParts.decode(*parts), joined.decode({ parts->join() }) }) {
+        QVERIFY2(read, parts->join().left(400).constData());
+        QCOMPARE(read->size(), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const QList<double> written = doublesOf(records.at(i));
+            const QList<double> back = doublesOf(read->at(i));
+            for (qsizetype k = 0; k < written.size(); ++k) {
+                QVERIFY2(sameDouble(written.at(k), back.at(k)),
+                         qPrintable(QStringLiteral("%1 read back as %2").arg(written.at(k), 0, 'g', 17).arg(back.at(k), 0, 'g', 17)));
+            }
+            QCOMPARE(read->at(i), records.at(i));
+        }
+    }
 }
 
 } // namespace
@@ -57,6 +110,13 @@ private slots:
         accept("largest signed 64-bit", "9223372036854775807");
         accept("largest unsigned 64-bit", "18446744073709551615");
         accept("underflow reads as zero", "1e-400");
+        accept("integer beyond 64 bits", "123456789012345680000");
+        accept("negative integer beyond 64 bits", "-18446744073709552000");
+        accept("integer of 300 digits", "1" + QByteArray(299, '0'));
+        refuse("integer beyond the largest double", "1" + QByteArray(400, '0'));
+        refuse("long integer with a leading zero", "0" + QByteArray(25, '7'));
+        refuse("long integer with a plus sign", "+" + QByteArray(25, '7'));
+        refuse("long integer with a trailing point", QByteArray(25, '7') + ".");
         refuse("trailing point", "2.");
         refuse("leading point", ".85");
         refuse("negative trailing point", "-2.");
@@ -169,6 +229,66 @@ private slots:
         QVERIFY(diagnosis);
         QCOMPARE(diagnosis->confidence, 0.0);
         QCOMPARE(diagnosis->severityPercentage, 0.0);
+    }
+
+    // Every finite double the writer can write reads back as itself.
+    void doublesReadBack_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("integral, beyond 64 bits") << 123456789012345680000.0;
+        QTest::newRow("two to the 64") << 18446744073709551616.0;
+        QTest::newRow("negative, beyond 64 bits") << -999999999999999900000.0;
+        QTest::newRow("just below 1e21") << std::nextafter(1e21, 0.0);
+        QTest::newRow("1e21") << 1e21;
+        QTest::newRow("beyond 1e21") << 123456789012345678901234567890.0;
+        QTest::newRow("two to the 53, plus two") << 9007199254740994.0;
+        QTest::newRow("largest double") << DBL_MAX;
+        QTest::newRow("most negative double") << -DBL_MAX;
+        QTest::newRow("smallest normal double") << DBL_MIN;
+        QTest::newRow("largest subnormal") << std::nextafter(DBL_MIN, 0.0);
+        QTest::newRow("smallest subnormal") << std::nextafter(0.0, 1.0);
+        QTest::newRow("negative subnormal") << -3 * std::nextafter(0.0, 1.0);
+        QTest::newRow("a tenth") << 0.1;
+        QTest::newRow("a confidence") << 0.87;
+        QTest::newRow("an instant") << 788918400.123456;
+    }
+
+    void doublesReadBack()
+    {
+        QFETCH(double, value);
+        checkRoundTrip({ recordHolding(value, value, value, value) });
+    }
+
+    // Records holding random doubles: any bit pattern that is a finite double, whole numbers
+    // of every size and short decimals, as the instants and confidences of real records are.
+    void randomDoublesReadBack()
+    {
+        QRandomGenerator random(20261231);
+        const auto randomDouble = [&random]() -> double {
+            switch (random.bounded(3)) {
+            case 0: {
+                double value = NAN;
+                while (!std::isfinite(value)) {
+                    const quint64 bits = random.generate64();
+                    std::memcpy(&value, &bits, sizeof value);
+                }
+                return value;
+            }
+            case 1:
+                return std::ldexp(double(random.generate64() >> random.bounded(64)), random.bounded(80));
+            default:
+                return double(qint64(random.bounded(2000000)) - 1000000) / std::pow(10.0, random.bounded(8));
+            }
+        };
+        QList<DiagnosisRecord> records;
+        for (int i = 0; i < 2000; ++i) {
+            DiagnosisRecord record = recordHolding(randomDouble(), randomDouble(), randomDouble(), randomDouble());
+            record.id = QUuid::createUuid();
+            records.append(record);
+        }
+        checkRoundTrip(records);
     }
 
     void valuesComeThroughExactly()

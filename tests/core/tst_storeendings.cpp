@@ -1,0 +1,131 @@
+// The ways the app ends while it saves: killed outright (kill -9, what a crash or an
+// out-of-memory kill does) and asked to end (SIGTERM, a logout or the system). A child process
+// saves a history under a burst of changes as the app does; after it ends, the file is opened
+// and its newest save compared with the saves the child had seen return.
+
+#include "appstate.h"
+#include "sqlitesettingsstore.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+qint64 nowMs()
+{
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
+}
+
+// A save the child saw return: its number and when.
+struct Returned
+{
+    int save = 0;
+    qint64 atMs = 0;
+};
+
+} // namespace
+
+class TestStoreEndings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void endedDuringABurst_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<int>("delayMs");
+        QRandomGenerator random(20261231);
+        for (int i = 0; i < 10; ++i) {
+            const int delay = 150 + int(random.bounded(1500));
+            QTest::addRow("kill -9 %d ms into the burst", delay) << int(SIGKILL) << delay;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const int delay = 150 + int(random.bounded(1500));
+            QTest::addRow("SIGTERM %d ms into the burst", delay) << int(SIGTERM) << delay;
+        }
+    }
+
+    // Killed, the file holds a whole history a few saves and milliseconds behind the newest
+    // that had returned; told to end, it holds the newest, exit status is 0 and the log is
+    // gone.
+    void endedDuringABurst()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(int, delayMs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.sqlite"));
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QList<Returned> returned;
+        bool ready = false;
+        const QRegularExpression savedLine(QStringLiteral("^saved (\\d+) (\\d+)$"));
+        const auto readLines = [&] {
+            while (child.canReadLine()) {
+                const QString line = QString::fromLatin1(child.readLine()).trimmed();
+                if (line == QLatin1String("ready"))
+                    ready = true;
+                const auto match = savedLine.match(line);
+                if (match.hasMatch())
+                    returned.append({ match.captured(1).toInt(), match.captured(2).toLongLong() });
+            }
+        };
+        connect(&child, &QProcess::readyReadStandardOutput, &child, readLines);
+        QSignalSpy finished(&child, &QProcess::finished);
+        // A save every 20 ms: a burst well beyond what a farmer's fingers can make.
+        child.start(QStringLiteral(SAVING_BURST), { path, QStringLiteral("20") });
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ready, 60000);
+        QTest::qWait(delayMs);
+        const qint64 signalledAt = nowMs();
+        ::kill(pid_t(child.processId()), signalNumber);
+        QVERIFY(finished.wait(60000));
+        const qint64 endedAt = nowMs();
+        readLines();
+        QVERIFY(returned.size() > 3);
+
+        SqliteSettingsStore store(path);
+        AppState state(&store);
+        QVERIFY(!state.history().isEmpty());
+        const QString head = state.history().constFirst().diagnosis.description.value_or(QString());
+        QVERIFY2(head.startsWith(QLatin1String("save ")), qPrintable(head));
+        const int onDisk = head.mid(5).toInt();
+        const int newest = returned.constLast().save;
+        QVERIFY2(onDisk <= newest + 1, "a save the child never made");
+        // Saves that had returned before the signal and are not in the file.
+        int lost = 0;
+        qint64 oldestLostMs = 0;
+        for (const Returned &save : std::as_const(returned)) {
+            if (save.save > onDisk && save.atMs <= signalledAt) {
+                ++lost;
+                oldestLostMs = std::max(oldestLostMs, signalledAt - save.atMs);
+            }
+        }
+        qInfo("%s after save %d: save %d in the file, %d returned saves lost, the oldest %lld ms before; ended %lld ms after the signal",
+              signalNumber == SIGKILL ? "kill -9" : "SIGTERM", newest, onDisk, lost, oldestLostMs, endedAt - signalledAt);
+        if (signalNumber == SIGKILL) {
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QVERIFY2(lost <= 2, "more than two returned saves lost");
+            QVERIFY2(oldestLostMs <= 120, "a save lost that had returned more than 120 ms before");
+        } else {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+            QCOMPARE(lost, 0);
+            QVERIFY(onDisk >= newest);
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo(path + QStringLiteral("-wal")).size() == 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreEndings)
+#include "tst_storeendings.moc"
