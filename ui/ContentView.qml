@@ -122,6 +122,11 @@ Item {
             // The scan screen's mode is the root's, both ways.
             item.mode = Qt.binding(() => rootState.scanMode)
             item.modeChanged.connect(() => { rootState.scanMode = item.mode })
+            // An organ asked for (a new scan of a diagnosis) holds for this one screen.
+            if (rootState.scanOrgan !== "") {
+                item.model.organ = rootState.scanOrgan
+                rootState.scanOrgan = ""
+            }
         }
         return item
     }

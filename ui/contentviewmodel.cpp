@@ -53,6 +53,15 @@ void ContentViewModel::setScanMode(const QString &scanMode)
     emit scanModeChanged();
 }
 
+void ContentViewModel::setScanOrgan(const QString &organ)
+{
+    const QString value = Organ::fromRawValue(organ) ? organ : QString();
+    if (m_scanOrgan == value)
+        return;
+    m_scanOrgan = value;
+    emit scanOrganChanged();
+}
+
 void ContentViewModel::setShowAssistant(bool show)
 {
     if (m_showAssistant == show)
