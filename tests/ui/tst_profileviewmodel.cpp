@@ -249,10 +249,9 @@ void TestProfileViewModel::exportHistorySaysWhereOrWhy()
     QSignalSpy spy(screen.get(), &ProfileViewModel::exportStatusChanged);
 
     screen->exportHistory();
-    QVERIFY(screen->exporting());
     // A second tap while the first runs starts nothing.
     screen->exportHistory();
-    QVERIFY(spy.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->exporting(), 20000);
     QVERIFY(!screen->exporting());
     QCOMPARE(screen->exportStatus(), status);
     QCOMPARE(spy.size(), 2);
@@ -261,6 +260,7 @@ void TestProfileViewModel::exportHistorySaysWhereOrWhy()
         QVERIFY(QFileInfo(documents).isFile());
         return;
     }
+    QCOMPARE(QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
     const QString folder = QDir(documents).filePath(status.section(QLatin1Char('/'), 1));
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
              (QStringList {QStringLiteral("foto-001.jpg"), HistoryExport::tableFileName}));

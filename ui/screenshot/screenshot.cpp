@@ -31,6 +31,7 @@
 #include "memorysettingsstore.h"
 #include "samplehistory.h"
 #include "scanviewmodel.h"
+#include "sharecard.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -102,6 +103,10 @@ int main(int argc, char *argv[])
                                        QStringLiteral("file"));
     const QCommandLineOption photo(QStringLiteral("photo"), QStringLiteral("Photo of the --diagnosis record."),
                                    QStringLiteral("file"));
+    const QCommandLineOption card(QStringLiteral("card"),
+                                  QStringLiteral("Write the shared picture of the --diagnosis record to this file "
+                                                 "instead of rendering a screen."),
+                                  QStringLiteral("file"));
     const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result (or the home) screen down by this much."),
                                     QStringLiteral("points"), QStringLiteral("0"));
     const QCommandLineOption history(QStringLiteral("history"),
@@ -119,7 +124,7 @@ int main(int argc, char *argv[])
                                      QStringLiteral("text"));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
                        crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
-                       analyze, history, followUps, search, place, weather});
+                       analyze, history, followUps, search, place, weather, card});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -217,6 +222,11 @@ int main(int argc, char *argv[])
                 record->imageData = photoFile.readAll();
         }
         state.setHistory(QList<DiagnosisRecord>{*record} + state.history());
+    }
+    if (record && parser.isSet(card)) {
+        const ShareCardContent content = ShareCardContent::of(
+                *record, record->diagnosis.conditionDetected.value_or(QStringLiteral("Diagnóstico")));
+        return ShareCard(content).render().save(parser.value(card)) ? 0 : 1;
     }
 
     const QString resultPage = QStringLiteral(
