@@ -1,11 +1,13 @@
 #include "appstate.h"
 #include "followupchecks.h"
 #include "memorysettingsstore.h"
+#include "sqlitesettingsstore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
@@ -155,9 +157,22 @@ private Q_SLOTS:
         QCOMPARE(FollowUpChecks::lateness(late), lateness);
     }
 
+    void marksSurviveARestart_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("the app's SQLite file") << true;
+    }
     void marksSurviveARestart()
     {
-        MemorySettingsStore store;
+        QFETCH(bool, onDisk);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.sqlite"));
+        MemorySettingsStore memory;
+        std::optional<SqliteSettingsStore> file;
+        if (onDisk)
+            file.emplace(path);
+        SettingsStore &store = onDisk ? static_cast<SettingsStore &>(*file) : memory;
         const DiagnosisRecord kept = madeAt(QDateTime::currentDateTime().addDays(-7));
         const DiagnosisRecord other = madeAt(QDateTime::currentDateTime().addDays(-14));
         {
@@ -178,6 +193,11 @@ private Q_SLOTS:
         QCOMPARE(stored.at(0).toObject(),
                  (QJsonObject {{"id", kept.id.toString(QUuid::WithoutBraces).toUpper()}, {"day", 7}}));
 
+        // A new process opens the file afresh.
+        if (onDisk) {
+            file.reset();
+            file.emplace(path);
+        }
         AppState restarted(&store);
         QCOMPARE(restarted.followUpDone(), (QList<FollowUpMark> {{kept.id, 7}, {other.id, 14}}));
         QVERIFY(FollowUpChecks::due(restarted.history(), restarted.followUpDone(), QDate::currentDate(),
