@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 
 #include <memory>
@@ -18,6 +19,7 @@ const QString voiceEnabledKey = QStringLiteral("voiceEnabled");
 const QString voiceRateKey = QStringLiteral("voiceRate");
 const QString historyKey = QStringLiteral("history");
 const QString chatKey = QStringLiteral("chat");
+const QString followUpDoneKey = QStringLiteral("followUpDone");
 
 constexpr qsizetype storedHistoryLimit = 100;
 constexpr qsizetype storedChatLimit = 80;
@@ -53,6 +55,7 @@ AppState::AppState(SettingsStore *store, QObject *parent)
     if (!m_history.isEmpty() && storedParts && storedParts->size() == 1)
         primeHistoryCodec();
     m_chat = loadList(*m_store, chatKey, m_chatCodec, m_chatUnreadable);
+    m_followUpDone = FollowUpChecks::marksFromJson(m_store->data(followUpDoneKey).value_or(QByteArray()));
 }
 
 const QStringList &AppState::provinces()
@@ -186,6 +189,24 @@ void AppState::setChat(const QList<ChatMessage> &chat)
     m_chat = chat;
     saveChat();
     Q_EMIT chatChanged();
+}
+
+void AppState::setFollowUpDone(const QList<FollowUpMark> &done)
+{
+    // Marks of entries no longer in the history would only pile up.
+    QSet<QUuid> ids;
+    for (const DiagnosisRecord &record : std::as_const(m_history))
+        ids.insert(record.id);
+    QList<FollowUpMark> kept;
+    for (const FollowUpMark &mark : done) {
+        if (ids.contains(mark.id) && !kept.contains(mark))
+            kept.append(mark);
+    }
+    const bool changed = kept != m_followUpDone;
+    m_followUpDone = kept;
+    m_store->setData(followUpDoneKey, FollowUpChecks::marksToJson(kept));
+    if (changed)
+        Q_EMIT followUpDoneChanged();
 }
 
 bool AppState::updateHistoryEntry(const DiagnosisRecord &record)

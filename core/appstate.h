@@ -1,5 +1,6 @@
 #pragma once
 
+#include "followupchecks.h"
 #include "records.h"
 #include "settingsstore.h"
 #include "storedlist.h"
@@ -31,6 +32,7 @@ class AppState : public QObject
     Q_PROPERTY(double voiceRate READ voiceRate WRITE setVoiceRate NOTIFY voiceRateChanged)
     Q_PROPERTY(QList<DiagnosisRecord> history READ history WRITE setHistory NOTIFY historyChanged)
     Q_PROPERTY(QList<ChatMessage> chat READ chat WRITE setChat NOTIFY chatChanged)
+    Q_PROPERTY(QList<FollowUpMark> followUpDone READ followUpDone WRITE setFollowUpDone NOTIFY followUpDoneChanged)
     Q_PROPERTY(AppLanguage lang READ lang NOTIFY langChanged)
     Q_PROPERTY(QString displayPlace READ displayPlace NOTIFY displayPlaceChanged)
     Q_PROPERTY(QString displayDetail READ displayDetail NOTIFY displayDetailChanged)
@@ -53,6 +55,8 @@ public:
     [[nodiscard]] double voiceRate() const { return m_voiceRate; }
     [[nodiscard]] QList<DiagnosisRecord> history() const { return m_history; }
     [[nodiscard]] QList<ChatMessage> chat() const { return m_chat; }
+    // The follow-up checks marked done, kept only for entries still in the history.
+    [[nodiscard]] QList<FollowUpMark> followUpDone() const { return m_followUpDone; }
 
     // The table entry for language; Spanish when the code is not in the table.
     [[nodiscard]] AppLanguage lang() const;
@@ -75,6 +79,7 @@ public:
     void setVoiceRate(double voiceRate);
     void setHistory(const QList<DiagnosisRecord> &history);
     void setChat(const QList<ChatMessage> &chat);
+    void setFollowUpDone(const QList<FollowUpMark> &done);
 
     // Replaces the history entry with record's id, as an assignment of the whole history.
     // False, and nothing saved, when no entry has that id.
@@ -103,6 +108,7 @@ Q_SIGNALS:
     void voiceRateChanged();
     void historyChanged();
     void chatChanged();
+    void followUpDoneChanged();
     void langChanged();
     void displayPlaceChanged();
     void displayDetailChanged();
@@ -128,6 +134,7 @@ private:
     double m_voiceRate = 0.48;
     QList<DiagnosisRecord> m_history;
     QList<ChatMessage> m_chat;
+    QList<FollowUpMark> m_followUpDone;
 
     StoredListCodec<DiagnosisRecord> m_historyCodec;
     StoredListCodec<ChatMessage> m_chatCodec;

@@ -29,7 +29,14 @@ class RecordingClipboard final : public Clipboard
 {
 public:
     void setText(const QString &text) override { texts.append(text); }
+    void setImage(const QImage &image, const QString &text) override { images.append({image, text}); }
+    struct Picture
+    {
+        QImage image;
+        QString text;
+    };
     QStringList texts;
+    QList<Picture> images;
 };
 
 // Reachability a test switches by hand; starts Online.

@@ -53,7 +53,22 @@ public:
     // A request the in-app prompt answers, as the camera or the location would make it.
     Q_INVOKABLE void askForLocation() { m_prompted.request(Permissions::Resource::Location); }
     // History entries as the scan flow leaves them, newest first; photo makes a real JPEG.
-    Q_INVOKABLE void clearHistory() { m_state->setHistory({}); }
+    Q_INVOKABLE void clearHistory()
+    {
+        m_state->setHistory({});
+        m_state->setFollowUpDone({});
+    }
+    // An older entry at the end of the history, made that many days ago at this hour.
+    Q_INVOKABLE void addRecordDaysAgo(const QString &condition, const QString &organ, int days)
+    {
+        DiagnosisRecord record;
+        record.diagnosis.conditionDetected = condition;
+        record.diagnosis.cropDetected = QStringLiteral("Cacao");
+        record.organ = organ;
+        record.province = m_state->province();
+        record.date = Instant::fromDateTime(QDateTime::currentDateTime().addDays(-days));
+        m_state->setHistory(m_state->history() << record);
+    }
     Q_INVOKABLE void addRecord(const QString &condition, const QString &crop, double confidence, bool photo)
     {
         DiagnosisRecord record;

@@ -32,6 +32,7 @@
 #include "memorysettingsstore.h"
 #include "samplehistory.h"
 #include "scanviewmodel.h"
+#include "sharecard.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -122,11 +123,18 @@ int main(int argc, char *argv[])
                                        QStringLiteral("file"));
     const QCommandLineOption photo(QStringLiteral("photo"), QStringLiteral("Photo of the --diagnosis record."),
                                    QStringLiteral("file"));
-    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result screen down by this much."),
+    const QCommandLineOption card(QStringLiteral("card"),
+                                  QStringLiteral("Write the shared picture of the --diagnosis record to this file "
+                                                 "instead of rendering a screen."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption scroll(QStringLiteral("scroll"), QStringLiteral("Scroll the result (or the home) screen down by this much."),
                                     QStringLiteral("points"), QStringLiteral("0"));
     const QCommandLineOption history(QStringLiteral("history"),
                                      QStringLiteral("Start with this many diagnoses in the history, with photos."),
                                      QStringLiteral("n"));
+    const QCommandLineOption followUps(QStringLiteral("follow-ups"),
+                                       QStringLiteral("Date the second and third --history entries 7 and 14 days "
+                                                      "back, so home lists their checks."));
     const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Type this into the history's search."),
                                     QStringLiteral("text"));
     const QCommandLineOption place(QStringLiteral("place"),
@@ -136,7 +144,7 @@ int main(int argc, char *argv[])
                                      QStringLiteral("text"));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
                        crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
-                       analyze, history, search, place, weather});
+                       analyze, history, followUps, search, place, weather, card});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -190,6 +198,13 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(history))
         state.setHistory(sampleHistory(parser.value(history).toInt()));
+    if (parser.isSet(followUps)) {
+        QList<DiagnosisRecord> dated = state.history();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (qsizetype i = 1; i < std::min<qsizetype>(dated.size(), 3); ++i)
+            dated[i].date = Instant::fromDateTime(now.addDays(-7 * i));
+        state.setHistory(dated);
+    }
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
     state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);
@@ -227,6 +242,11 @@ int main(int argc, char *argv[])
                 record->imageData = photoFile.readAll();
         }
         state.setHistory(QList<DiagnosisRecord>{*record} + state.history());
+    }
+    if (record && parser.isSet(card)) {
+        const ShareCardContent content = ShareCardContent::of(
+                *record, record->diagnosis.conditionDetected.value_or(QStringLiteral("Diagnóstico")));
+        return ShareCard(content).render().save(parser.value(card)) ? 0 : 1;
     }
 
     const QString resultPage = QStringLiteral(
@@ -319,6 +339,8 @@ int main(int argc, char *argv[])
             rootState->setProperty("showAssistant", true);
         if (auto *resultScroll = root->findChild<QObject *>(QStringLiteral("resultScroll")))
             resultScroll->setProperty("contentY", parser.value(scroll).toDouble());
+        else if (auto *homeScroll = root->findChild<QObject *>(QStringLiteral("homeScroll")); homeScroll && parser.isSet(scroll))
+            homeScroll->setProperty("contentY", parser.value(scroll).toDouble());
         auto *result = root->findChild<QObject *>(QStringLiteral("resultView"));
         if (result && parser.isSet(assistant))
             result->property("model").value<QObject *>()->setProperty("showAssistant", true);

@@ -34,11 +34,18 @@ Column {
         onChildrenChanged: section.placeRows()
     }
 
+    // Rows whose showing is followed, so that one that comes or goes later re-places the others.
+    property var watchedRows: []
+
     // Each shown row learns whether it begins or ends the group, and spans the block.
     function placeRows() {
         const shown = []
         for (let i = 0; i < block.children.length; ++i) {
             const row = block.children[i]
+            if (section.watchedRows.indexOf(row) < 0) {
+                section.watchedRows.push(row)
+                row.visibleChanged.connect(section.placeRows)
+            }
             if (row.visible)
                 shown.push(row)
         }

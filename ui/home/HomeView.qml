@@ -324,6 +324,14 @@ Item {
                         }
                     }
 
+                    // "Para revisar": the day-7 and day-14 checks due; absent with none.
+                    FollowUpList {
+                        objectName: "followUps"
+                        width: parent.width
+                        model: vm
+                        onOpened: record => home.openResult(record)
+                    }
+
                     Text {
                         objectName: "recentTitle"
                         visible: vm.hasRecent

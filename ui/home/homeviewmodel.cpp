@@ -2,12 +2,15 @@
 
 #include "appstate.h"
 #include "contentviewmodel.h"
+#include "followuprows.h"
 #include "motion.h"
 #include "services.h"
 
 HomeViewModel::HomeViewModel(QObject *parent)
     : ScreenViewModel(Speech::None, parent)
 {
+    m_midnight.setSingleShot(true);
+    connect(&m_midnight, &QTimer::timeout, this, &HomeViewModel::refreshFollowUps);
 }
 
 void HomeViewModel::stateAttached()
@@ -18,10 +21,13 @@ void HomeViewModel::stateAttached()
         connect(m_state, &AppState::weatherTextChanged, this, &HomeViewModel::weatherChanged);
         connect(m_state, &AppState::weatherIconChanged, this, &HomeViewModel::weatherChanged);
         connect(m_state, &AppState::historyChanged, this, &HomeViewModel::recentChanged);
+        connect(m_state, &AppState::historyChanged, this, &HomeViewModel::refreshFollowUps);
+        connect(m_state, &AppState::followUpDoneChanged, this, &HomeViewModel::refreshFollowUps);
     }
     emit placeLineChanged();
     emit weatherChanged();
     emit recentChanged();
+    refreshFollowUps();
 }
 
 void HomeViewModel::setRoot(ContentViewModel *root)
@@ -149,4 +155,31 @@ void HomeViewModel::setSpringing(bool springing)
         return;
     m_springing = springing;
     emit springingChanged();
+}
+
+void HomeViewModel::refreshFollowUps()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_followUps = m_state ? followUpRows(m_state->history(), m_state->followUpDone(), now.date(),
+                                         QTimeZone::systemTimeZone())
+                          : QVariantList();
+    emit followUpsChanged();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    m_midnight.start(std::chrono::milliseconds(std::max<qint64>(1000, now.msecsTo(midnight) + 1000)));
+}
+
+void HomeViewModel::markDone(const QString &id, int day)
+{
+    const QUuid uuid = QUuid::fromString(id);
+    if (!m_state || uuid.isNull())
+        return;
+    m_state->setFollowUpDone(m_state->followUpDone() + QList<FollowUpMark> {{uuid, day}});
+}
+
+void HomeViewModel::scanAgain(const QString &organ)
+{
+    if (!m_root)
+        return;
+    m_root->setScanOrgan(organ);
+    startScan(ScanMode::diagnose);
 }

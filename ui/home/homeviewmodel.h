@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class ContentViewModel;
@@ -28,6 +30,8 @@ class HomeViewModel : public ScreenViewModel
     Q_PROPERTY(QString weatherIcon READ weatherIcon NOTIFY weatherChanged)
     Q_PROPERTY(bool hasRecent READ hasRecent NOTIFY recentChanged)
     Q_PROPERTY(QVariant recentRecord READ recentRecord NOTIFY recentChanged)
+    // "Para revisar": the follow-up checks due today or late, as the maps of followUpRows().
+    Q_PROPERTY(QVariantList followUps READ followUps NOTIFY followUpsChanged)
     Q_PROPERTY(QPointF tilt READ tilt NOTIFY tiltChanged)
     Q_PROPERTY(double tiltAngle READ tiltAngle NOTIFY tiltChanged)
     Q_PROPERTY(bool springing READ springing NOTIFY springingChanged)
@@ -69,6 +73,12 @@ public:
     // The weather chip: a new place and weather request, one per tap.
     Q_INVOKABLE void refreshPlace();
 
+    [[nodiscard]] QVariantList followUps() const { return m_followUps; }
+    // "Hecho": the check of that day for the entry with that id (its text form) is done.
+    Q_INVOKABLE void markDone(const QString &id, int day);
+    // "Escanear" on a day-14 row: the scan tab, diagnosing, on the entry's organ.
+    Q_INVOKABLE void scanAgain(const QString &organ);
+
     // The drag over the card row: the row follows the translation at once.
     Q_INVOKABLE void dragChanged(double width, double height);
     // Release: the spring takes the tilt back to zero, driven by springStep.
@@ -83,6 +93,7 @@ signals:
     void placeLineChanged();
     void weatherChanged();
     void recentChanged();
+    void followUpsChanged();
     void tiltChanged();
     void springingChanged();
 
@@ -91,10 +102,14 @@ private:
     void startScan(ScanMode mode);
     void setTilt(QPointF tilt);
     void setSpringing(bool springing);
+    // Recomputes the checks due and sets the timer for the next local midnight, when they change.
+    void refreshFollowUps();
 
     QPointer<ContentViewModel> m_root;
     bool m_reduceMotion = false;
     QPointF m_tilt;
     QPointF m_released;
     bool m_springing = false;
+    QVariantList m_followUps;
+    QTimer m_midnight;
 };

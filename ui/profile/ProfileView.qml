@@ -158,6 +158,31 @@ Item {
             }
 
             Section {
+                header: "Mi finca"
+                ButtonRow {
+                    objectName: "exportHistory"
+                    symbol: "square.and.arrow.up"
+                    text: "Exportar historial"
+                    enabled: !viewModel.exporting
+                    onClicked: viewModel.exportHistory()
+                }
+                FormRow {
+                    visible: viewModel.exportStatus !== ""
+                    Text {
+                        objectName: "exportStatus"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        text: viewModel.exportStatus
+                        font: TextStyle.font("footnote")
+                        color: Theme.secondaryText
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+
+            Section {
                 header: "Ayuda"
                 HelpRow { text: "Centra los síntomas dentro del marco, con buena luz y sin mover el teléfono." }
                 HelpRow { text: "Sin conexión puedes revisar Mi finca; el diagnóstico y la asistente necesitan internet." }

@@ -2,11 +2,15 @@
 
 #include "appstate.h"
 #include "brotelaapi.h"
+#include "historyexport.h"
 #include "records.h"
 #include "services.h"
 #include "speechservice.h"
 
+#include <QCoroFuture>
+#include <QStandardPaths>
 #include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -90,4 +94,33 @@ QCoro::Task<> ProfileViewModel::translateThenSpeak(QPointer<AppState> state, QPo
     if (!state || !speech)
         co_return;
     speech->speak(translated, state->voiceRate(), state->lang().locale);
+}
+
+void ProfileViewModel::exportHistory()
+{
+    if (!m_state || m_exporting)
+        return;
+    setExportStatus(QStringLiteral("Exportando historial…"), true);
+    exportOnWorker(this, m_state->history());
+}
+
+QCoro::Task<> ProfileViewModel::exportOnWorker(QPointer<ProfileViewModel> screen, QList<DiagnosisRecord> history)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Named before it is awaited: GCC 12 destroys the temporaries of a co_await expression twice.
+    auto writing = QtConcurrent::run(HistoryExport::write, history, documents, QDate::currentDate(),
+                                     QTimeZone::systemTimeZone());
+    const HistoryExport::Outcome outcome = co_await writing;
+    if (!screen)
+        co_return;
+    screen->setExportStatus(outcome.ok() ? QStringLiteral("Historial exportado en Documentos/") + outcome.folderName
+                                         : outcome.failure,
+                            false);
+}
+
+void ProfileViewModel::setExportStatus(const QString &status, bool exporting)
+{
+    m_exportStatus = status;
+    m_exporting = exporting;
+    emit exportStatusChanged();
 }

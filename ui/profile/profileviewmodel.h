@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records.h"
 #include "screenviewmodel.h"
 
 #include <QCoroTask>
@@ -31,6 +32,9 @@ class ProfileViewModel : public ScreenViewModel
     Q_PROPERTY(double voiceRate READ voiceRate WRITE setVoiceRate NOTIFY voiceRateChanged)
     Q_PROPERTY(QStringList crops READ crops CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
+    // What the last "Exportar historial" did: where it put the files, or why it could not.
+    Q_PROPERTY(QString exportStatus READ exportStatus NOTIFY exportStatusChanged)
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportStatusChanged)
 
 public:
     static inline const QString voiceSample = QStringLiteral("Hola, soy tu asistente agrícola de Brotela.");
@@ -51,9 +55,16 @@ public:
     // tap is its own request; every result is read when it comes.
     Q_INVOKABLE void tryVoice();
 
+    [[nodiscard]] QString exportStatus() const { return m_exportStatus; }
+    [[nodiscard]] bool exporting() const { return m_exporting; }
+    // "Exportar historial": the whole history into a dated folder of the documents location,
+    // written on a worker; a tap while one runs does nothing.
+    Q_INVOKABLE void exportHistory();
+
 signals:
     void placeLineChanged();
     void voiceRateChanged();
+    void exportStatusChanged();
 
 protected:
     void stateAttached() override;
@@ -61,4 +72,9 @@ protected:
 private:
     // Rate and voice are read once the translation is there; the state and speech held weakly.
     static QCoro::Task<> translateThenSpeak(QPointer<AppState> state, QPointer<SpeechService> speech);
+    static QCoro::Task<> exportOnWorker(QPointer<ProfileViewModel> screen, QList<DiagnosisRecord> history);
+    void setExportStatus(const QString &status, bool exporting);
+
+    QString m_exportStatus;
+    bool m_exporting = false;
 };

@@ -278,6 +278,31 @@ Item {
                 onClicked: vm.toggleApplied()
             }
 
+            // The diagnosis as a picture to send: saved into the pictures and copied.
+            Column {
+                Layout.fillWidth: true
+                spacing: 6
+                BorderedButton {
+                    objectName: "shareButton"
+                    text: "Compartir"
+                    symbol: "square.and.arrow.up"
+                    tint: Theme.forest
+                    enabled: !vm.sharing
+                    onClicked: vm.share()
+                }
+                Text {
+                    objectName: "shareStatus"
+                    width: parent.width
+                    visible: text !== ""
+                    text: vm.shareStatus
+                    wrapMode: Text.Wrap
+                    font: TextStyle.font("footnote")
+                    color: Theme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
             Pressable {
                 id: assistantButton
                 objectName: "assistantButton"

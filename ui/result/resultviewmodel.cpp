@@ -2,12 +2,14 @@
 
 #include "appstate.h"
 #include "brotelaapi.h"
+#include "clipboard.h"
 #include "photo.h"
 #include "services.h"
 #include "speechservice.h"
 
 #include <QCoroFuture>
 #include <QImageReader>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -293,4 +295,36 @@ QCoro::Task<> ResultViewModel::decodeHeaderTask(QPointer<ResultViewModel> screen
     screen->m_headerImage = image;
     screen->m_headerIsFallback = fallback;
     emit screen->headerImageChanged();
+}
+
+void ResultViewModel::share()
+{
+    if (m_sharing)
+        return;
+    setShareStatus(u"Preparando la imagen…"_s, true);
+    shareTask(this, m_services, ShareCardContent::of(m_record, title()));
+}
+
+QCoro::Task<> ResultViewModel::shareTask(QPointer<ResultViewModel> screen, QPointer<Services> services,
+                                         ShareCardContent content)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // Named before it is awaited: GCC 12 destroys the temporaries of a co_await expression twice.
+    auto drawing = QtConcurrent::run(ShareCard::save, content, pictures);
+    const ShareCard::Saved saved = co_await drawing;
+    if (services && services->clipboard())
+        services->clipboard()->setImage(saved.image, ShareCard::summary(content));
+    if (!screen)
+        co_return;
+    screen->setShareStatus(saved.path.isEmpty()
+                                   ? u"No se pudo guardar la imagen en Imágenes; está copiada para pegarla en un mensaje."_s
+                                   : u"Guardado en Imágenes y copiado"_s,
+                           false);
+}
+
+void ResultViewModel::setShareStatus(const QString &status, bool sharing)
+{
+    m_shareStatus = status;
+    m_sharing = sharing;
+    emit shareStatusChanged();
 }

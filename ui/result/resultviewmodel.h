@@ -6,6 +6,7 @@
 
 #include "records.h"
 #include "screenviewmodel.h"
+#include "sharecard.h"
 
 #include <QHash>
 #include <QImage>
@@ -65,6 +66,9 @@ class ResultViewModel : public ScreenViewModel
     Q_PROPERTY(bool showAssistant READ showAssistant WRITE setShowAssistant NOTIFY showAssistantChanged)
     // The record's diagnosis, as an opaque Diagnosis for the assistant sheet.
     Q_PROPERTY(QVariant diagnosis READ diagnosis NOTIFY contentChanged)
+    // What the last "Compartir" did: the short confirmation, or why the picture was not saved.
+    Q_PROPERTY(QString shareStatus READ shareStatus NOTIFY shareStatusChanged)
+    Q_PROPERTY(bool sharing READ sharing NOTIFY shareStatusChanged)
 
 public:
     explicit ResultViewModel(QObject *parent = nullptr);
@@ -107,6 +111,13 @@ public:
     Q_INVOKABLE void toggleApplied();
     Q_INVOKABLE void openAssistant() { setShowAssistant(true); }
 
+    [[nodiscard]] QString shareStatus() const { return m_shareStatus; }
+    [[nodiscard]] bool sharing() const { return m_sharing; }
+    // "Compartir": the diagnosis as a picture card, drawn on a worker, saved into the pictures
+    // folder and put on the clipboard with its plain-text summary. A tap while one runs does
+    // nothing.
+    Q_INVOKABLE void share();
+
 signals:
     void recordChanged();
     // A new record: everything but the applied mark may differ.
@@ -118,6 +129,7 @@ signals:
     void showAssistantChanged();
     // A translation task has put its map in place.
     void translationFinished();
+    void shareStatusChanged();
 
 private:
     [[nodiscard]] QString throughCache(const QString &text) const;
@@ -128,6 +140,9 @@ private:
     static QCoro::Task<> translateAndRead(QPointer<ResultViewModel> screen, QPointer<AppState> state,
                                           std::shared_ptr<SpeechService> speech, QStringList sources,
                                           QString language, QString summary);
+    static QCoro::Task<> shareTask(QPointer<ResultViewModel> screen, QPointer<Services> services,
+                                   ShareCardContent content);
+    void setShareStatus(const QString &status, bool sharing);
     static QCoro::Task<> decodeHeaderTask(QPointer<ResultViewModel> screen, quint64 generation,
                                           std::optional<QByteArray> bytes);
 
@@ -138,4 +153,6 @@ private:
     // Bumped with every new record, so a late decode of an earlier photo is dropped.
     quint64 m_headerGeneration = 0;
     bool m_showAssistant = false;
+    QString m_shareStatus;
+    bool m_sharing = false;
 };

@@ -67,6 +67,12 @@ Item {
             screen: ContentViewModel.Scan
             source: root.laterScreens[0]
             screenName: "scanView"
+            // An organ asked for (a new scan of a diagnosis) holds for this one screen.
+            onLoaded: {
+                const organ = rootState.takeScanOrgan()
+                if (organ !== "")
+                    item.model.organ = organ
+            }
         }
         TabScreen {
             id: historySlot

@@ -160,6 +160,22 @@ void ContentViewModel::setScanMode(const QString &scanMode)
     emit scanModeChanged();
 }
 
+void ContentViewModel::setScanOrgan(const QString &organ)
+{
+    const QString value = Organ::fromRawValue(organ) ? organ : QString();
+    if (m_scanOrgan == value)
+        return;
+    m_scanOrgan = value;
+    emit scanOrganChanged();
+}
+
+QString ContentViewModel::takeScanOrgan()
+{
+    const QString organ = m_scanOrgan;
+    setScanOrgan(QString());
+    return organ;
+}
+
 void ContentViewModel::setShowAssistant(bool show)
 {
     if (m_showAssistant == show)

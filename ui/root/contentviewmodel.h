@@ -22,6 +22,8 @@ class ContentViewModel : public QObject
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(bool navigationVisible READ navigationVisible NOTIFY tabChanged)
     Q_PROPERTY(QString scanMode READ scanMode WRITE setScanMode NOTIFY scanModeChanged)
+    // The organ the next scan screen starts on, as a raw value; empty for its own first organ.
+    Q_PROPERTY(QString scanOrgan READ scanOrgan WRITE setScanOrgan NOTIFY scanOrganChanged)
     Q_PROPERTY(bool showAssistant READ showAssistant WRITE setShowAssistant NOTIFY showAssistantChanged)
     Q_PROPERTY(bool showLanguage READ showLanguage WRITE setShowLanguage NOTIFY showLanguageChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
@@ -81,6 +83,11 @@ public:
     // The raw value of the scan mode ("Diagnosticar" or "Identificar"); other texts are ignored.
     [[nodiscard]] QString scanMode() const { return m_scanMode; }
     void setScanMode(const QString &scanMode);
+    [[nodiscard]] QString scanOrgan() const { return m_scanOrgan; }
+    // Texts that are not an organ's raw value leave it empty.
+    void setScanOrgan(const QString &organ);
+    // The organ asked for, handed to the scan screen being built; it holds for that one screen.
+    Q_INVOKABLE QString takeScanOrgan();
 
     [[nodiscard]] bool showAssistant() const { return m_showAssistant; }
     void setShowAssistant(bool show);
@@ -121,6 +128,7 @@ signals:
     void tabChanged();
     void screenChanged();
     void scanModeChanged();
+    void scanOrganChanged();
     void showAssistantChanged();
     void showLanguageChanged();
     void reduceMotionChanged();
@@ -140,6 +148,7 @@ private:
     QPointer<AppState> m_state;
     int m_tab = 0;
     QString m_scanMode;
+    QString m_scanOrgan;
     bool m_showAssistant = false;
     bool m_showLanguage = false;
     bool m_reduceMotion = false;

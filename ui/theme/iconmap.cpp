@@ -59,6 +59,8 @@ constexpr std::array icons{
     IconEntry{"chevron.right", 0xe5cc}, // chevron_right
     IconEntry{"chevron.up.chevron.down", 0xe5d7}, // unfold_more
     IconEntry{"xmark.circle.fill", 0xe5c9}, // cancel
+    IconEntry{"square.and.arrow.up", 0xe80d}, // share
+    IconEntry{"checkmark", 0xe5ca}, // check
 };
 
 const IconEntry *find(const QString &name)

@@ -107,6 +107,21 @@ Item {
             compare(a.width, form.width - 32)
             // The header keeps its text; only its drawing is in capitals.
             compare(findChild(form.header, "sectionHeader").text, "Ubicación y clima")
+
+            // A row shown later (a status under a button, say) joins the group in its place;
+            // hidden again, it leaves the others as they were.
+            const b = findChild(form, "b")
+            b.visible = true
+            verify(a.first && !a.last)
+            verify(!b.first && !b.last)
+            verify(!c.first && c.last)
+            compare(b.width, form.width - 32)
+            c.visible = false
+            verify(!b.first && b.last)
+            b.visible = false
+            c.visible = true
+            verify(a.first && !a.last)
+            verify(!c.first && c.last)
         }
 
         function test_pickerListsAndReports() {

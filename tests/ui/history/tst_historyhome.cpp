@@ -121,6 +121,8 @@ private slots:
     void tiltFollowsTheDrag();
     void releaseSpringsBackWithoutOvershoot();
     void newDragStopsTheSpring();
+    void followUpsFollowHistoryAndMarks();
+    void followUpScanOpensTheScanOnTheOrgan();
 };
 
 void TestHistoryHome::filtered_data()
@@ -570,6 +572,82 @@ void TestHistoryHome::newDragStopsTheSpring()
     QVERIFY(!home.springing());
     home.springStep(0.3);
     QCOMPARE(home.tiltAngle(), 2.0);
+}
+
+void TestHistoryHome::followUpsFollowHistoryAndMarks()
+{
+    MemorySettingsStore store;
+    auto daysAgo = [](const QString &condition, int days) {
+        DiagnosisRecord record = entry(condition, QStringLiteral("Cacao"));
+        record.organ = QStringLiteral("fruit");
+        record.date = Instant::fromDateTime(QDateTime::currentDateTime().addDays(-days));
+        return record;
+    };
+    const DiagnosisRecord week = daysAgo(QStringLiteral("Roya"), 7);
+    const DiagnosisRecord fortnight = daysAgo(QStringLiteral("Mazorca negra"), 14);
+    const auto rowTexts = [](const HomeViewModel &home) {
+        QStringList texts;
+        for (const QVariant &row : home.followUps()) {
+            const QVariantMap map = row.toMap();
+            texts.append(map.value(QStringLiteral("condition")).toString() + QStringLiteral(" / ")
+                         + map.value(QStringLiteral("check")).toString() + QStringLiteral(" / ")
+                         + map.value(QStringLiteral("late")).toString()
+                         + (map.value(QStringLiteral("canScan")).toBool() ? QStringLiteral(" / scan") : QString()));
+        }
+        return texts;
+    };
+    {
+        AppState state(&store);
+        HomeViewModel home;
+        home.setState(&state);
+        QVERIFY(home.followUps().isEmpty());
+        QSignalSpy changed(&home, &HomeViewModel::followUpsChanged);
+        state.setHistory({daysAgo(QStringLiteral("Mildiu"), 2), week, fortnight});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(rowTexts(home), (QStringList {"Roya / Día 7: revisar / hoy",
+                                               "Mazorca negra / Día 14: volver a escanear / hoy / scan"}));
+        const QVariantMap first = home.followUps().first().toMap();
+        QCOMPARE(qvariant_cast<DiagnosisRecord>(first.value(QStringLiteral("record"))), week);
+
+        home.markDone(first.value(QStringLiteral("id")).toString(), first.value(QStringLiteral("day")).toInt());
+        QCOMPARE(rowTexts(home), QStringList {"Mazorca negra / Día 14: volver a escanear / hoy / scan"});
+        // Nonsense from the view changes nothing.
+        home.markDone(QStringLiteral("not an id"), 14);
+        QCOMPARE(home.followUps().size(), 1);
+    }
+    // After a restart the check stays done.
+    AppState state(&store);
+    HomeViewModel home;
+    home.setState(&state);
+    QCOMPARE(rowTexts(home), QStringList {"Mazorca negra / Día 14: volver a escanear / hoy / scan"});
+}
+
+void TestHistoryHome::followUpScanOpensTheScanOnTheOrgan()
+{
+    Start start;
+    ContentViewModel root;
+    root.setState(start.state.get());
+    root.setScanMode(QStringLiteral("Identificar"));
+    HomeViewModel home;
+    home.setState(start.state.get());
+    home.setRoot(&root);
+    // The scan screen is built on the tab change: mode and organ must be there by then.
+    QString modeThen;
+    QString organThen;
+    connect(&root, &ContentViewModel::tabChanged, this, [&] {
+        modeThen = root.scanMode();
+        organThen = root.scanOrgan();
+    });
+    home.scanAgain(QStringLiteral("stem"));
+    QCOMPARE(root.tab(), 1);
+    QCOMPARE(modeThen, QStringLiteral("Diagnosticar"));
+    QCOMPARE(organThen, QStringLiteral("stem"));
+
+    // A record's organ is any text it was stored with; one that is no organ asks for none.
+    root.setTab(0);
+    home.scanAgain(QStringLiteral("raíz"));
+    QCOMPARE(root.tab(), 1);
+    QCOMPARE(organThen, QString());
 }
 
 QTEST_MAIN(TestHistoryHome)

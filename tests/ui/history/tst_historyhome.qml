@@ -256,5 +256,66 @@ Item {
             tryCompare(view.navigation, "depth", 1)
             verify(!child(view, "navigationBar").visible)
         }
+
+        function test_followUpsDueOnHome() {
+            Fixture.addRecordDaysAgo("Mildiu", "leaf", 3)
+            Fixture.addRecordDaysAgo("Roya", "leaf", 7)
+            Fixture.addRecordDaysAgo("Mazorca negra", "fruit", 14)
+            const view = makeHome()
+            verify(child(view, "followUps").visible)
+            compare(child(view, "followUpTitle").text, "Para revisar")
+            const rows = child(view, "followUpRows")
+            compare(rows.count, 2)
+            const week = rows.itemAt(0)
+            const fortnight = rows.itemAt(1)
+            compare(child(week, "followUpCheck").text, "Día 7: revisar")
+            compare(child(week, "followUpLate").text, "hoy")
+            verify(!child(week, "followUpScan").visible)
+            compare(child(fortnight, "followUpCheck").text, "Día 14: volver a escanear")
+            verify(child(fortnight, "followUpScan").visible)
+            compare(week.Accessible.name, "Día 7: revisar, Roya, Cacao, hoy")
+            compare(child(week, "followUpDone").Accessible.name, "Hecho: Día 7: revisar, Roya")
+
+            // "Hecho" takes that check off; the other stays.
+            mouseClick(child(week, "followUpDone"))
+            tryCompare(rows, "count", 1)
+            const left = rows.itemAt(0)
+            compare(child(left, "followUpCheck").text, "Día 14: volver a escanear")
+
+            // Tapping the card opens its diagnosis on the home stack.
+            waitForItemPolished(rows.parent)
+            mouseClick(left)
+            tryCompare(view.navigation, "depth", 2)
+            compare(Fixture.conditionOf(view.navigation.currentItem.record), "Mazorca negra")
+            mouseClick(child(view, "navigationBack"))
+            tryCompare(view.navigation, "depth", 1)
+
+            // Back on home, the same card takes its "Hecho"; new checks come in as they fall due.
+            tryVerify(() => !findChild(view, "resultView"))
+            mouseClick(child(rows.itemAt(0), "followUpDone"))
+            tryCompare(rows, "count", 0)
+            verify(!child(view, "followUps").visible)
+            Fixture.addRecordDaysAgo("Antracnosis", "leaf", 7)
+            Fixture.addRecordDaysAgo("Monilia", "fruit", 20)
+            tryCompare(rows, "count", 2)
+            compare(child(rows.itemAt(1), "followUpLate").text, "hace 6 días")
+            // The column lays the new cards out on its next polish.
+            waitForItemPolished(rows.parent)
+            mouseClick(child(rows.itemAt(0), "followUpDone"))
+            tryCompare(rows, "count", 1)
+            waitForItemPolished(rows.parent)
+            mouseClick(child(rows.itemAt(0), "followUpDone"))
+            tryCompare(rows, "count", 0)
+            verify(!child(view, "followUps").visible)
+        }
+
+        function test_nothingDueLeavesTheSectionOut() {
+            Fixture.addRecordDaysAgo("Mildiu", "leaf", 6)
+            Fixture.addRecordDaysAgo("Roya", "leaf", 45)
+            const view = makeHome()
+            verify(!child(view, "followUps").visible)
+            compare(child(view, "followUpRows").count, 0)
+            verify(child(view, "recentRow").visible)
+        }
     }
 }

@@ -1,11 +1,16 @@
 // The profile's logic: the language and province choices, the place line, the rate slider's
 // ends and "Probar voz" translating then speaking, against a recording loopback server.
 
+#include "historyexport.h"
 #include "profileviewmodel.h"
 #include "screenfixture.h"
 #include "speechservice.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +44,8 @@ private slots:
     void spanishAndFailedTranslationsSpeakTheSentence_data();
     void spanishAndFailedTranslationsSpeakTheSentence();
     void translationAfterTheScreenHasGoneSpeaksNothing();
+    void exportHistorySaysWhereOrWhy_data();
+    void exportHistorySaysWhereOrWhy();
 };
 
 void TestProfileViewModel::pickerEntriesInTableOrder()
@@ -202,6 +209,61 @@ void TestProfileViewModel::translationAfterTheScreenHasGoneSpeaksNothing()
     QVERIFY(answered.wait(10000));
     QCOMPARE(fixture.client.server.requests().size(), 1);
     QVERIFY(fixture.services.speechLog.filter(QStringLiteral("speak ")).isEmpty());
+}
+
+void TestProfileViewModel::exportHistorySaysWhereOrWhy_data()
+{
+    QTest::addColumn<bool>("documentsIsAFile");
+    QTest::addColumn<QString>("status");
+    const QString folder = QStringLiteral("Brotela ") + QDate::currentDate().toString(Qt::ISODate);
+    QTest::newRow("written") << false << QStringLiteral("Historial exportado en Documentos/") + folder;
+    QTest::newRow("documents cannot be made") << true << HistoryExport::failureText;
+}
+
+void TestProfileViewModel::exportHistorySaysWhereOrWhy()
+{
+    QFETCH(bool, documentsIsAFile);
+    QFETCH(QString, status);
+    // The documents location of a home of its own: $HOME/Documents, with no user-dirs file.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
+    if (documentsIsAFile) {
+        QFile file(documents);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    ScreenFixture fixture;
+    DiagnosisRecord record;
+    record.province = QStringLiteral("Litoral");
+    record.imageData = QByteArray("jpeg bytes");
+    fixture.state->setHistory({record, DiagnosisRecord {}});
+    auto screen = fixture.makeScreen<ProfileViewModel>();
+    QSignalSpy spy(screen.get(), &ProfileViewModel::exportStatusChanged);
+
+    screen->exportHistory();
+    // A second tap while the first runs starts nothing.
+    screen->exportHistory();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->exporting(), 20000);
+    QVERIFY(!screen->exporting());
+    QCOMPARE(screen->exportStatus(), status);
+    QCOMPARE(spy.size(), 2);
+
+    if (documentsIsAFile) {
+        QVERIFY(QFileInfo(documents).isFile());
+        return;
+    }
+    QCOMPARE(QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+    const QString folder = QDir(documents).filePath(status.section(QLatin1Char('/'), 1));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList {QStringLiteral("foto-001.jpg"), HistoryExport::tableFileName}));
 }
 
 QTEST_MAIN(TestProfileViewModel)

@@ -245,6 +245,32 @@ Item {
             tryCompare(child(view, "floatingNav"), "visible", false)
         }
 
+        // "Escanear" on a day-14 check opens the scan tab diagnosing, on the entry's organ, for
+        // that one screen.
+        function test_followUpScanStartsOnTheOrgan() {
+            Fixture.clearHistory()
+            Fixture.addRecordDaysAgo("Mazorca negra", "fruit", 14)
+            const view = makeView()
+            view.model.scanMode = "Identificar"
+            const rows = child(view.currentScreen, "followUpRows")
+            tryCompare(rows, "count", 1)
+            waitForItemPolished(rows.parent)
+            mouseClick(child(rows.itemAt(0), "followUpScan"))
+            compare(view.model.tab, 1)
+            const scan = view.currentScreen
+            compare(scan.objectName, "scanView")
+            compare(scan.mode, "Diagnosticar")
+            compare(scan.model.organ, "fruit")
+            compare(view.model.scanOrgan, "")
+            settle(view)
+
+            mouseClick(child(view, "scanBack"))
+            settle(view)
+            mouseClick(child(view, "navCamera"))
+            compare(view.currentScreen.model.organ, "leaf")
+            Fixture.clearHistory()
+        }
+
         // What was typed into the history's search is gone once the tab is left and entered
         // again: the screen is built anew with an empty search.
         function test_historySearchStartsEmptyOnReturn() {
