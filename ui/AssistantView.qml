@@ -112,6 +112,9 @@ Item {
 
                     delegate: MessageRow {
                         width: messageList.rowWidth
+                        sendingId: viewModel.sendingId
+                        failureText: viewModel.failureText
+                        onResendRequested: id => viewModel.resend(id)
                     }
 
                     footer: Item {
@@ -178,9 +181,10 @@ Item {
                         // The typing row comes and goes, and a question that got no answer
                         // grows the failure text under it: either way the end stays in view.
                         function onSendingChanged() {
-                            Qt.callLater(messageList.showLast)
+                            followEnd.restart()
                         }
                     }
+                    Timer { id: followEnd; interval: 0; onTriggered: messageList.showLast() }
                     Component.onCompleted: Qt.callLater(() => positionViewAtEnd())
                 }
 
@@ -348,7 +352,10 @@ Item {
         required property bool unsent
         // A question without an answer that is not on its way now: the failure text and the
         // way to send it again stand under it.
-        readonly property bool failed: isUser && unsent && viewModel.sendingId !== messageId
+        property string sendingId
+        property string failureText
+        readonly property bool failed: isUser && unsent && sendingId !== messageId
+        signal resendRequested(string id)
         objectName: "message_" + messageId
         implicitHeight: bubble.height + (failed ? failure.height + 8 : 0)
 
@@ -439,7 +446,7 @@ Item {
                     id: failureText
                     objectName: "failureText"
                     width: parent.width
-                    text: viewModel.failureText
+                    text: row.failureText
                     textFormat: Text.PlainText
                     font: TextStyle.font("body")
                     color: "black"
@@ -452,13 +459,12 @@ Item {
                     id: sendAgain
                     objectName: "sendAgain"
                     text: "Enviar de nuevo"
-                    implicitHeight: Math.max(44, sendAgainLabel.implicitHeight)
-                    implicitWidth: sendAgainLabel.implicitWidth
+                    implicitHeight: Math.max(44, implicitContentHeight)
+                    implicitWidth: implicitContentWidth
                     Accessible.role: Accessible.Button
                     Accessible.name: text
-                    onClicked: viewModel.resend(row.messageId)
+                    onClicked: row.resendRequested(row.messageId)
                     contentItem: Text {
-                        id: sendAgainLabel
                         text: sendAgain.text
                         font: TextStyle.font("headline")
                         color: Theme.blue
