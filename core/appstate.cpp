@@ -37,7 +37,7 @@ QList<Record> loadList(const SettingsStore &store, const QString &key, StoredLis
 } // namespace
 
 AppState::AppState(SettingsStore *store, QObject *parent)
-    : QObject(parent), m_store(store)
+    : QObject(parent), m_store(store), m_weatherCache(store)
 {
     m_weatherText = QStringLiteral("--°");
     m_weatherIcon = QStringLiteral("cloud.sun.fill");
@@ -53,6 +53,9 @@ AppState::AppState(SettingsStore *store, QObject *parent)
     if (!m_history.isEmpty() && storedParts && storedParts->size() == 1)
         primeHistoryCodec();
     m_chat = loadList(*m_store, chatKey, m_chatCodec, m_chatUnreadable);
+    // Without signal at start, the last forecast heard for the place beats "--°".
+    const auto [latitude, longitude] = weatherCoordinates();
+    showKeptWeather(latitude, longitude);
 }
 
 const QStringList &AppState::provinces()

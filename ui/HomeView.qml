@@ -136,7 +136,7 @@ Item {
                             topPadding: 8
                             bottomPadding: 8
                             Accessible.role: Accessible.Button
-                            Accessible.name: "Tiempo " + vm.weatherText
+                            Accessible.name: "Tiempo " + vm.weatherText + (vm.weatherAge ? ", " + vm.weatherAge : "")
                             onClicked: vm.refreshPlace()
                             background: FrostedMaterial {
                                 radius: height / 2
@@ -156,6 +156,14 @@ Item {
                                     text: vm.weatherText
                                     font: TextStyle.font("body", Font.Bold)
                                     color: "white"
+                                }
+                                Text {
+                                    objectName: "weatherAge"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: text !== ""
+                                    text: vm.weatherAge
+                                    font: TextStyle.font("caption")
+                                    color: Qt.rgba(1, 1, 1, 0.85)
                                 }
                             }
                         }

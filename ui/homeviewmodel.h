@@ -9,8 +9,10 @@
 #include "services.h"
 
 #include <QPointer>
+#include <QDateTime>
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,6 +27,8 @@ class HomeViewModel : public ScreenViewModel
     Q_PROPERTY(QString placeLine READ placeLine NOTIFY placeLineChanged)
     Q_PROPERTY(QString weatherText READ weatherText NOTIFY weatherChanged)
     Q_PROPERTY(QString weatherIcon READ weatherIcon NOTIFY weatherChanged)
+    // How old the forecast shown is ("ahora", "hace 5 min", "hace 3 h"); empty while there is none.
+    Q_PROPERTY(QString weatherAge READ weatherAge NOTIFY weatherChanged)
     Q_PROPERTY(bool hasRecent READ hasRecent NOTIFY recentChanged)
     Q_PROPERTY(QVariant recentRecord READ recentRecord NOTIFY recentChanged)
     Q_PROPERTY(QPointF tilt READ tilt NOTIFY tiltChanged)
@@ -50,6 +54,9 @@ public:
     [[nodiscard]] QString placeLine() const;
     [[nodiscard]] QString weatherText() const;
     [[nodiscard]] QString weatherIcon() const;
+    [[nodiscard]] QString weatherAge() const;
+    // The age of something that came at from, seen at now, in the home screen's few words.
+    [[nodiscard]] static QString ageText(const QDateTime &from, const QDateTime &now);
     [[nodiscard]] bool hasRecent() const;
     // The newest history entry, or an invalid value for an empty history.
     [[nodiscard]] QVariant recentRecord() const;
@@ -92,6 +99,8 @@ private:
     void setSpringing(bool springing);
 
     QPointer<ContentViewModel> m_root;
+    // The age grows while the screen shows it.
+    QTimer m_ageClock;
     bool m_reduceMotion = false;
     QPointF m_tilt;
     QPointF m_released;
