@@ -136,7 +136,8 @@ Item {
                             topPadding: 8
                             bottomPadding: 8
                             Accessible.role: Accessible.Button
-                            Accessible.name: "Tiempo " + vm.weatherText + (vm.weatherAge ? ", " + vm.weatherAge : "")
+                            Accessible.name: "Tiempo " + vm.weatherText
+                            Accessible.description: vm.weatherAge
                             onClicked: vm.refreshPlace()
                             background: FrostedMaterial {
                                 radius: height / 2
