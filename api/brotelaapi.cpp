@@ -182,7 +182,9 @@ QCoro::Task<Hop> sendOnce(QNetworkRequest request, std::optional<QByteArray> pos
     });
 
     if (operation->control) {
-        QObject::connect(operation->control, &RequestControl::cancelRequested, reply, [end] { end(Ended::Cancelled); });
+        // Queued: the caller's cancel() returns before the failure reaches whoever awaits it.
+        QObject::connect(operation->control, &RequestControl::cancelRequested, reply,
+                         [end] { end(Ended::Cancelled); }, Qt::QueuedConnection);
         // Qt gives the body's size as it knows it, which for a body read once is what has gone so
         // far, and ends with a (0, 0); the caller hears the sent bytes of the real size.
         QObject::connect(reply, &QNetworkReply::uploadProgress, operation->control,

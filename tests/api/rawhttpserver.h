@@ -46,6 +46,15 @@ public:
         qsizetype dropAfterBodyBytes = -1; // close once this much of the body came in, unanswered
     };
 
+    // A reply with this status and body and everything else as default.
+    [[nodiscard]] static Reply replyWith(int status, QByteArray body)
+    {
+        Reply reply;
+        reply.status = status;
+        reply.body = std::move(body);
+        return reply;
+    }
+
     explicit RawHttpServer(std::optional<QSslConfiguration> tls = std::nullopt);
     ~RawHttpServer() override;
 

@@ -279,7 +279,7 @@ private slots:
         QVERIFY(fixture.listening);
         BrotelaAPI::setStallTimeout(stallMs);
         fixture.manager.setTransferTimeout(answerMs);
-        fixture.server.setReply({ 200, answerForEveryOperation });
+        fixture.server.setReply(RawHttpServer::replyWith(200, answerForEveryOperation));
         if (fault == u"refuse") {
             QVERIFY(fixture.refuseConnections());
         } else if (fault == u"stall") {
@@ -296,7 +296,7 @@ private slots:
             drop.dropAfterBodyBytes = 200;
             fixture.server.setReply(drop);
         } else if (fault == u"redirect loop") {
-            RawHttpServer::Reply loop { 307, QByteArray() };
+            RawHttpServer::Reply loop = RawHttpServer::replyWith(307, QByteArray());
             loop.location = fixture.server.origin().toEncoded() + "/api/assistant";
             fixture.server.setReply(loop);
         }
@@ -370,9 +370,8 @@ private slots:
         QVERIFY(!TransferError(Kind::TimedOut).localizedDescription().contains(u"cancel"_s, Qt::CaseInsensitive));
     }
 
-    // A machine with no network beyond loopback, as the reachability seam reports it: the
-    // refusal still says the service is not there (something answered), not that the phone
-    // is offline; with the seam gone the interfaces decide, and loopback alone counts for none.
+    // Even with the phone reported offline, a refused connection means something answered:
+    // the service is not there, the network is.
     void refusalIsNeverOffline()
     {
         SwitchableReachability reachability;
@@ -449,7 +448,7 @@ private slots:
     {
         ClientFixture fixture;
         QVERIFY(fixture.listening);
-        fixture.server.setReply({ 200, answerForEveryOperation });
+        fixture.server.setReply(RawHttpServer::replyWith(200, answerForEveryOperation));
         fixture.manager.setUplink(200, 10);
         RequestControl control;
         QSignalSpy progress(&control, &RequestControl::uploadProgress);
@@ -474,7 +473,7 @@ private slots:
         ClientFixture fixture;
         QVERIFY(fixture.listening);
         fixture.manager.setTransferTimeout(1000);
-        RawHttpServer::Reply slowLoop { 307, QByteArray() };
+        RawHttpServer::Reply slowLoop = RawHttpServer::replyWith(307, QByteArray());
         slowLoop.location = fixture.server.origin().toEncoded() + "/api/assistant";
         slowLoop.delayMs = 300;
         fixture.server.setReply(slowLoop);

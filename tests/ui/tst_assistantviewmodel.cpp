@@ -272,7 +272,7 @@ void TestAssistantViewModel::failedQuestionStaysUnsent()
     QVERIFY(screen->canSend());
 
     fixture.client.manager.setTarget(fixture.client.server.origin());
-    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Mañana sí."), {})});
+    fixture.client.server.setReply(RawHttpServer::replyWith(200, ScreenFixture::assistantReply(QStringLiteral("Mañana sí."), {})));
     const qsizetype before = fixture.client.server.requests().size();
     screen->resend(chat.first().id.toString());
     QVERIFY(screen->sending());
@@ -310,7 +310,7 @@ void TestAssistantViewModel::failureTextNeverReachesTheService()
     QVERIFY(fixture.client.refuseConnections());
     QVERIFY(ask(fixture, *screen, QStringLiteral("¿Llueve?")));
     fixture.client.manager.setTarget(fixture.client.server.origin());
-    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Poco."), {})});
+    fixture.client.server.setReply(RawHttpServer::replyWith(200, ScreenFixture::assistantReply(QStringLiteral("Poco."), {})));
     QVERIFY(ask(fixture, *screen, QStringLiteral("¿Y el viento?")));
 
     QCOMPARE(fixture.client.server.requests().size(), 1);
@@ -327,7 +327,7 @@ void TestAssistantViewModel::questionInFlightSurvivesARestart()
     RawHttpServer::Reply silent;
     silent.neverAnswer = true;
     fixture.client.server.setReplies({silent});
-    fixture.client.server.setReply({.body = ScreenFixture::assistantReply(QStringLiteral("Sí, con cobre."), {})});
+    fixture.client.server.setReply(RawHttpServer::replyWith(200, ScreenFixture::assistantReply(QStringLiteral("Sí, con cobre."), {})));
     {
         auto screen = fixture.makeScreen<AssistantViewModel>();
         screen->setInput(QStringLiteral("¿Puedo fumigar hoy?"));
