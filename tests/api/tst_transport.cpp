@@ -443,6 +443,23 @@ private slots:
         QCOMPARE(fixture.server.connectionCount(), 0);
     }
 
+    // The screen that held the handle may go while its photo is still going out: the request
+    // goes on to its answer, and nothing touches the handle any more.
+    void handleGoneMidUploadIsHarmless()
+    {
+        ClientFixture fixture;
+        QVERIFY(fixture.listening);
+        fixture.server.setReply(RawHttpServer::replyWith(200, answerForEveryOperation));
+        fixture.manager.setUplink(200, 10);
+        auto *control = new RequestControl;
+        QTimer::singleShot(50, control, &QObject::deleteLater);
+
+        const auto outcome = run(BrotelaAPI::diagnoseJpeg(QByteArray(4000, 'j'), Organ::leaf, u"Litoral"_s, control));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(fixture.server.requests().size(), 1);
+    }
+
     // The overlay shows how far the photo has gone out: rising counts that end at the whole body.
     void uploadProgressReachesTheCaller()
     {
