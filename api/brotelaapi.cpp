@@ -231,6 +231,9 @@ QCoro::Task<Hop> sendOnce(QNetworkRequest request, std::optional<QByteArray> pos
     co_await reply.data();
     if (!reply)
         throw TransferError(TransferError::Kind::Interrupted, QNetworkReply::OperationCanceledError);
+    // A cancel asked for just as the reply ended still counts: the caller has moved on.
+    if (operation->control && operation->control->isCancelled())
+        throw TransferError(TransferError::Kind::Cancelled, QNetworkReply::OperationCanceledError);
     switch (*ended) {
     case Ended::Oversized:
         co_return Hop { Answer { std::nullopt, QByteArray() }, reply->url(), QByteArray() };

@@ -253,11 +253,11 @@ private slots:
         QTest::addColumn<int>("kind");        // -1: the call succeeds
         QTest::addColumn<int>("requests");    // whole requests the server read
         QTest::addColumn<int>("connections"); // connections it accepted
-        QTest::addColumn<int>("minMs");       // the call may not end sooner
+        QTest::addColumn<int>("minMs");       // the call may not end sooner (timers may run 5 % early)
         using Kind = TransferError::Kind;
         QTest::newRow("refused") << u"diagnose"_s << u"refuse"_s << int(Kind::Unreachable) << 0 << 0 << 0;
-        QTest::newRow("no answer") << u"diagnose"_s << u"stall"_s << int(Kind::TimedOut) << 1 << 1 << answerMs;
-        QTest::newRow("upload stops") << u"diagnose"_s << u"stalled upload"_s << int(Kind::TimedOut) << 0 << 1 << stallMs;
+        QTest::newRow("no answer") << u"diagnose"_s << u"stall"_s << int(Kind::TimedOut) << 1 << 1 << answerMs * 9 / 10;
+        QTest::newRow("upload stops") << u"diagnose"_s << u"stalled upload"_s << int(Kind::TimedOut) << 0 << 1 << stallMs * 9 / 10;
         QTest::newRow("slow upload that keeps going") << u"ask"_s << u"trickle"_s << -1 << 1 << 1 << stallMs + answerMs;
         QTest::newRow("dropped mid-upload") << u"diagnose"_s << u"drop mid-upload"_s << int(Kind::Interrupted) << 0 << 1 << 0;
         QTest::newRow("redirect loop") << u"ask"_s << u"redirect loop"_s << int(Kind::Unreachable) << 51 << 51 << 0;
