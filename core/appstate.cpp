@@ -154,6 +154,7 @@ void AppState::setProvince(const QString &province)
     Q_EMIT provinceChanged();
     if (displayPlace() != before)
         Q_EMIT displayPlaceChanged();
+    provinceChosen();
 }
 
 void AppState::setVoiceEnabled(bool voiceEnabled)

@@ -149,6 +149,9 @@ private:
     // Shows what was last heard for the place, if anything; false when nothing is kept.
     bool showKeptWeather(double latitude, double longitude);
     void showWeather(const CurrentWeather &weather, const QDateTime &time);
+    // While no fix is stored the province is where the weather is for: its kept forecast shows
+    // at once and a refresh follows.
+    void provinceChosen();
 
     void locationAuthorizationChanged();
     void locationsUpdated(const QList<QGeoCoordinate> &locations);

@@ -232,6 +232,15 @@ void AppState::showWeather(const CurrentWeather &weather, const QDateTime &time)
     }
 }
 
+void AppState::provinceChosen()
+{
+    if (!m_weatherProvider || m_store->number(latitudeKey) != 0 || m_store->number(longitudeKey) != 0)
+        return;
+    const auto [latitude, longitude] = weatherCoordinates();
+    showKeptWeather(latitude, longitude);
+    QMetaObject::invokeMethod(this, [this] { refreshWeather(); }, Qt::QueuedConnection);
+}
+
 QCoro::Task<> AppState::refreshWeather()
 {
     QPointer<AppState> self(this);

@@ -171,6 +171,7 @@ private slots:
     void grantedAtStartAsksForTwoFixes();
     void onePlaceIsAskedOnceAtATime();
     void answerForAPlaceLeftBehindIsKeptNotShown();
+    void provinceChosenShowsItsKeptWeatherAtOnce();
     void keptWeatherAtStart_data();
     void keptWeatherAtStart();
     void keptWeatherRoundTrip();
@@ -529,6 +530,36 @@ void TestAppStateLocation::answerForAPlaceLeftBehindIsKeptNotShown()
     QCOMPARE(rig.state.weatherIcon(), QStringLiteral("cloud.fill"));
     rig.weather.release(2);
     QTRY_COMPARE(rig.state.weatherText(), QStringLiteral("22°"));
+}
+
+// Without a fix, the province picked is where the weather is for: what is kept for it shows the
+// moment it is picked, and the refresh comes behind it. With a fix, the province is only a name.
+void TestAppStateLocation::provinceChosenShowsItsKeptWeatherAtOnce()
+{
+    Rig rig(Permissions::Status::Denied);
+    rig.weather.answers = {CurrentWeather{24.0, 61}, CurrentWeather{30.0, 0}, CurrentWeather{26.0, 2}};
+    rig.attach();
+    rig.state.setProvince(QStringLiteral("Litoral"));
+    QTRY_COMPARE(rig.weather.served, 1);
+    rig.state.setProvince(QStringLiteral("Annobón"));
+    QTRY_COMPARE(rig.weather.served, 2);
+    QCOMPARE(rig.state.weatherText(), QStringLiteral("30°"));
+
+    rig.weather.hold = true;
+    rig.state.setProvince(QStringLiteral("Litoral"));
+    QCOMPARE(rig.state.weatherText(), QStringLiteral("24°"));
+    QCOMPARE(rig.state.weatherIcon(), QStringLiteral("cloud.rain.fill"));
+    QTRY_COMPARE(rig.weather.calls.size(), 3);
+    QCOMPARE(rig.weather.calls.at(2).lat, 1.86);
+    rig.weather.release(2);
+    QTRY_COMPARE(rig.state.weatherText(), QStringLiteral("26°"));
+
+    rig.store.setNumber(QStringLiteral("locLat"), 3.75);
+    rig.store.setNumber(QStringLiteral("locLon"), 8.78);
+    rig.state.setProvince(QStringLiteral("Annobón"));
+    QTest::qWait(50);
+    QCOMPARE(rig.weather.calls.size(), 3);
+    QCOMPARE(rig.state.weatherText(), QStringLiteral("26°"));
 }
 
 void TestAppStateLocation::keptWeatherAtStart_data()
