@@ -443,6 +443,31 @@ private slots:
         QCOMPARE(fixture.server.connectionCount(), 0);
     }
 
+    // A real stall on the wire: the server takes the connection but reads nothing, so once the
+    // socket buffers on both sides are full the upload stops moving, and the stall limit ends it.
+    void uploadIntoAFullConnectionTimesOut()
+    {
+        ClientFixture fixture;
+        QTcpServer deaf;
+        QVERIFY(deaf.listen(QHostAddress::LocalHost));
+        deaf.pauseAccepting(); // the kernel completes the handshake; nobody ever reads
+        QUrl target = fixture.server.origin();
+        target.setPort(deaf.serverPort());
+        fixture.manager.setTarget(target);
+        BrotelaAPI::setStallTimeout(stallMs);
+        RequestControl control;
+        QSignalSpy progress(&control, &RequestControl::uploadProgress);
+
+        const QByteArray photo(24 * 1024 * 1024, 'j');
+        const auto outcome = run(BrotelaAPI::diagnoseJpeg(photo, Organ::leaf, u"Litoral"_s, &control));
+
+        const auto transfer = outcome.errorAs<TransferError>();
+        QVERIFY(transfer);
+        QCOMPARE(transfer->kind(), TransferError::Kind::TimedOut);
+        QVERIFY(!progress.isEmpty());
+        QVERIFY(progress.last().at(0).toLongLong() < photo.size());
+    }
+
     // The screen that held the handle may go while its photo is still going out: the request
     // goes on to its answer, and nothing touches the handle any more.
     void handleGoneMidUploadIsHarmless()
