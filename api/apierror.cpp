@@ -11,34 +11,53 @@ APIError::APIError(QString message)
 {
 }
 
-namespace {
-
-TransferError::Kind kindOf(QNetworkReply::NetworkError error)
+TransferError::Kind TransferError::kindOf(QNetworkReply::NetworkError error, bool phoneOffline)
 {
     switch (error) {
     case QNetworkReply::OperationCanceledError:
-        return TransferError::Kind::Cancelled;
+        return Kind::Cancelled;
     case QNetworkReply::TimeoutError:
-        return TransferError::Kind::TimedOut;
+        return Kind::TimedOut;
     case QNetworkReply::SslHandshakeFailedError:
     case QNetworkReply::InsecureRedirectError:
-        return TransferError::Kind::Insecure;
+        return Kind::Insecure;
+    // Someone answered, so there is a network; the service just is not there.
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::TooManyRedirectsError:
+        return Kind::Unreachable;
+    // The connection was up and broke off; with the network gone as well, that is the cause.
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return TransferError::Kind::Interrupted;
-    case QNetworkReply::NetworkSessionFailedError:
-        return TransferError::Kind::Offline;
+    case QNetworkReply::ProtocolFailure:
+        return phoneOffline ? Kind::Offline : Kind::Interrupted;
     default:
-        return TransferError::Kind::Unreachable;
+        return phoneOffline ? Kind::Offline : Kind::Unreachable;
     }
 }
 
-} // namespace
+QString TransferError::text(Kind kind)
+{
+    switch (kind) {
+    case Kind::Offline:
+        return QStringLiteral("El teléfono no tiene conexión. Vuelve a intentarlo cuando haya señal.");
+    case Kind::Unreachable:
+        return QStringLiteral("No se pudo llegar al servicio. Vuelve a intentarlo más tarde.");
+    case Kind::TimedOut:
+        return QStringLiteral("La conexión tardó demasiado y se detuvo. Vuelve a intentarlo con mejor señal.");
+    case Kind::Insecure:
+        return QStringLiteral("No se pudo hacer una conexión segura. Prueba con otra red o más tarde.");
+    case Kind::Interrupted:
+        return QStringLiteral("La conexión se cortó antes de terminar. Vuelve a intentarlo.");
+    case Kind::Cancelled:
+        return QStringLiteral("Has cancelado el envío.");
+    }
+    return text(Kind::Unreachable);
+}
 
-TransferError::TransferError(QNetworkReply::NetworkError error, QString description)
-    : LocalizedError(std::move(description))
+TransferError::TransferError(Kind kind, QNetworkReply::NetworkError error)
+    : LocalizedError(text(kind))
     , m_error(error)
-    , m_kind(kindOf(error))
+    , m_kind(kind)
 {
 }
 

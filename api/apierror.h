@@ -32,8 +32,9 @@ public:
     [[nodiscard]] const QString &message() const { return localizedDescription(); }
 };
 
-// The transfer itself failed (no connection, dropped connection, time-out, TLS, refused
-// redirect); carries the network layer's own text, which the app's Qt translations make Spanish.
+// The transfer itself failed (no network, no connection, time-out, TLS, broken off, cancelled).
+// Its text is a short Spanish sentence for its kind, the same whatever the network layer said:
+// that layer's own messages are written for developers and can name the host.
 class TransferError final : public LocalizedError
 {
 public:
@@ -47,10 +48,18 @@ public:
         Cancelled,    // the farmer ended it
     };
 
-    TransferError(QNetworkReply::NetworkError error, QString description);
+    // error is the network layer's code, kept for whoever needs the detail; it is never shown.
+    explicit TransferError(Kind kind, QNetworkReply::NetworkError error = QNetworkReply::UnknownNetworkError);
 
     [[nodiscard]] QNetworkReply::NetworkError error() const { return m_error; }
     [[nodiscard]] Kind kind() const { return m_kind; }
+
+    // The sentence shown for a failure of this kind.
+    [[nodiscard]] static QString text(Kind kind);
+    // The kind of a failed reply's error. A failure to find or reach any network counts as
+    // Offline when phoneOffline says the phone has none; a cancellation is Cancelled here,
+    // and the caller, who knows whether anyone asked for it, decides otherwise.
+    [[nodiscard]] static Kind kindOf(QNetworkReply::NetworkError error, bool phoneOffline);
 
 private:
     QNetworkReply::NetworkError m_error;

@@ -3,18 +3,20 @@
 #include "responses.h"
 #include "singlesendbody.h"
 
-#include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QNetworkInterface>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <cmath>
@@ -33,9 +35,14 @@ constexpr int assistantTimeoutMs = 150'000;
 // Translation and weather keep the network session's usual one minute.
 constexpr int defaultTimeoutMs = 60'000;
 constexpr qint64 maxAnswerBytes = 4 * 1024 * 1024;
+// A weak uplink sends a photo at a few hundred bytes a second; it may take minutes, as long as
+// it keeps moving.
+constexpr int defaultStallTimeoutMs = 30'000;
 
 SettingsStore *s_settingsStore = nullptr;
 NetworkAccessManagerFactory s_networkAccessManagerFactory;
+QPointer<Reachability> s_reachability;
+int s_stallTimeoutMs = defaultStallTimeoutMs;
 QUrl s_backendOrigin;
 QUrl s_weatherOrigin;
 
@@ -92,6 +99,36 @@ bool isTransferFailure(const QNetworkReply &reply)
             || error == QNetworkReply::ProtocolUnknownError;
 }
 
+// Whether the phone has no network at all: the platform's word when it has one, else whether any
+// interface besides loopback is up.
+bool phoneOffline()
+{
+    if (s_reachability) {
+        switch (s_reachability->status()) {
+        case Reachability::Status::Offline:
+            return true;
+        case Reachability::Status::Online:
+            return false;
+        case Reachability::Status::Unknown:
+            break;
+        }
+    }
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    return std::none_of(interfaces.begin(), interfaces.end(), [](const QNetworkInterface &interface) {
+        const auto flags = interface.flags();
+        return flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+                && !flags.testFlag(QNetworkInterface::IsLoopBack);
+    });
+}
+
+// What one operation keeps across its redirect hops: the caller's handle and the one deadline
+// for the answer, which starts when the first upload is done and binds every later hop.
+struct Operation
+{
+    QPointer<RequestControl> control;
+    std::optional<QDeadlineTimer> answerBy;
+};
+
 // One request and its answer, redirects included, which the caller follows.
 struct Hop
 {
@@ -100,8 +137,17 @@ struct Hop
     QByteArray location;
 };
 
-QCoro::Task<Hop> sendOnce(QNetworkRequest request, std::optional<QByteArray> postBody)
+// Why the client itself ended a reply.
+enum class Ended { No, Cancelled, TimedOut, Oversized };
+
+QCoro::Task<Hop> sendOnce(QNetworkRequest request, std::optional<QByteArray> postBody,
+                          std::shared_ptr<Operation> operation)
 {
+    if (operation->control && operation->control->isCancelled())
+        throw TransferError(TransferError::Kind::Cancelled, QNetworkReply::OperationCanceledError);
+    if (operation->answerBy && operation->answerBy->hasExpired())
+        throw TransferError(TransferError::Kind::TimedOut, QNetworkReply::TimeoutError);
+
     QNetworkAccessManager *manager = s_networkAccessManagerFactory ? s_networkAccessManagerFactory()
                                                                    : applicationNetworkAccessManager();
     // Qt resends a request by itself when the connection drops before the answer (a proxy
@@ -112,7 +158,8 @@ QCoro::Task<Hop> sendOnce(QNetworkRequest request, std::optional<QByteArray> pos
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     auto *body = new SingleSendBody(postBody.value_or(QByteArray()));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    const qint64 bodySize = body->size();
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
     QPointer<QNetworkReply> reply = postBody ? manager->post(request, body)
                                              : manager->sendCustomRequest(request, "GET", body);
     body->setParent(reply);
@@ -120,34 +167,97 @@ QCoro::Task<Hop> sendOnce(QNetworkRequest request, std::optional<QByteArray> pos
         if (reply)
             reply->deleteLater();
     });
+    const auto ended = std::make_shared<Ended>(Ended::No);
+    const auto end = [ended, reply = reply.data()](Ended why) {
+        if (*ended == Ended::No)
+            *ended = why;
+        reply->abort();
+    };
+
     // No answer of the backend or the weather service comes near this; a larger one is refused
     // as it arrives, so a hostile or broken peer cannot fill the phone's memory.
-    const auto oversized = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [oversized, reply = reply.data()](qint64 received, qint64 total) {
-        if (received > maxAnswerBytes || total > maxAnswerBytes) {
-            *oversized = true;
-            reply->abort();
-        }
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [end](qint64 received, qint64 total) {
+        if (received > maxAnswerBytes || total > maxAnswerBytes)
+            end(Ended::Oversized);
     });
-    // Qt's transfer time-out restarts with every byte, so an answer trickling in a byte at a time
-    // would never end; the time-out also bounds the whole call. Read from the reply's request,
-    // which is the one the manager made.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    deadline->start(reply->request().transferTimeout());
+
+    if (operation->control) {
+        // Queued: the caller's cancel() returns before the failure reaches whoever awaits it.
+        QObject::connect(operation->control, &RequestControl::cancelRequested, reply,
+                         [end] { end(Ended::Cancelled); }, Qt::QueuedConnection);
+        // Qt gives the body's size as it knows it, which for a body read once is what has gone so
+        // far, and ends with a (0, 0); the caller hears the sent bytes of the real size.
+        QObject::connect(reply, &QNetworkReply::uploadProgress, operation->control,
+                         [control = operation->control.data(), bodySize](qint64 sent, qint64) {
+            if (sent > 0)
+                emit control->uploadProgress(std::min(sent, bodySize), bodySize);
+        });
+    }
+
+    // Two clocks. While the body goes out, the stall clock restarts with every byte sent (and
+    // covers finding and connecting to the host). Once it is out, the answer clock runs: a fixed
+    // deadline that a trickling answer cannot push back, shared with every later hop. Its length
+    // is the reply's request's transfer time-out, read from the request the manager made.
+    auto *stall = new QTimer(reply);
+    stall->setSingleShot(true);
+    QObject::connect(stall, &QTimer::timeout, reply, [end] { end(Ended::TimedOut); });
+    auto *answer = new QTimer(reply);
+    answer->setSingleShot(true);
+    QObject::connect(answer, &QTimer::timeout, reply, [end] { end(Ended::TimedOut); });
+    const int answerTimeoutMs = reply->request().transferTimeout();
+    const auto startAnswerClock = [operation, stall, answer, answerTimeoutMs] {
+        stall->stop();
+        if (!operation->answerBy)
+            operation->answerBy = QDeadlineTimer(answerTimeoutMs);
+        answer->start(std::chrono::milliseconds(std::max<qint64>(operation->answerBy->remainingTime(), 0)));
+    };
+    if (operation->answerBy)
+        answer->start(std::chrono::milliseconds(std::max<qint64>(operation->answerBy->remainingTime(), 0)));
+    if (bodySize > 0) {
+        stall->start(s_stallTimeoutMs);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, stall,
+                         [stall, startAnswerClock, bodySize, last = qint64(-1)](qint64 sent, qint64) mutable {
+            if (sent >= bodySize) {
+                startAnswerClock();
+            } else if (sent != last && stall->isActive()) {
+                last = sent;
+                stall->start();
+            }
+        });
+    } else {
+        startAnswerClock();
+    }
 
     co_await reply.data();
-    if (reply && *oversized)
-        co_return Hop { Answer { std::nullopt, QByteArray() }, reply->url(), QByteArray() };
     if (!reply)
-        throw TransferError(QNetworkReply::OperationCanceledError, QNetworkReply::tr("Operation canceled"));
+        throw TransferError(TransferError::Kind::Interrupted, QNetworkReply::OperationCanceledError);
+    // A cancel asked for just as the reply ended still counts: the caller has moved on.
+    if (operation->control && operation->control->isCancelled())
+        throw TransferError(TransferError::Kind::Cancelled, QNetworkReply::OperationCanceledError);
+    switch (*ended) {
+    case Ended::Oversized:
+        co_return Hop { Answer { std::nullopt, QByteArray() }, reply->url(), QByteArray() };
+    case Ended::Cancelled:
+        throw TransferError(TransferError::Kind::Cancelled, QNetworkReply::OperationCanceledError);
+    case Ended::TimedOut:
+        throw TransferError(TransferError::Kind::TimedOut, QNetworkReply::TimeoutError);
+    case Ended::No:
+        break;
+    }
     // The refused resend stands for what caused it: the server closed the connection unanswered.
     if (reply->error() == QNetworkReply::ContentReSendError
         && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        throw TransferError(QNetworkReply::RemoteHostClosedError, QCoreApplication::translate("QHttp", "Connection closed"));
-    if (isTransferFailure(*reply))
-        throw TransferError(reply->error(), reply->errorString());
+        throw TransferError(TransferError::kindOf(QNetworkReply::RemoteHostClosedError, phoneOffline()),
+                            QNetworkReply::RemoteHostClosedError);
+    if (isTransferFailure(*reply)) {
+        // Nobody but the caller cancels a reply on purpose; one that Qt's own transfer time-out
+        // ended is a time-out.
+        const QNetworkReply::NetworkError error = reply->error();
+        const TransferError::Kind kind = error == QNetworkReply::OperationCanceledError
+                ? TransferError::Kind::TimedOut
+                : TransferError::kindOf(error, phoneOffline());
+        throw TransferError(kind, error);
+    }
 
     Hop hop;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -162,21 +272,23 @@ QCoro::Task<Hop> sendOnce(QNetworkRequest request, std::optional<QByteArray> pos
 // Follows redirects as Qt's own policy would (at most 50, never from https to anything else;
 // 307 and 308 repeat the request, the others turn a POST into a GET without a body), each
 // hop a request of its own: a redirect is the server's answer, so repeating is no resend.
-QCoro::Task<Answer> send(QNetworkRequest request, std::optional<QByteArray> postBody)
+QCoro::Task<Answer> send(QNetworkRequest request, std::optional<QByteArray> postBody,
+                         QPointer<RequestControl> control = {})
 {
     constexpr int maxRedirects = 50;
+    const auto operation = std::make_shared<Operation>(Operation { std::move(control), std::nullopt });
     for (int redirects = 0;; ++redirects) {
-        Hop hop = co_await sendOnce(request, postBody);
+        Hop hop = co_await sendOnce(request, postBody, operation);
         const int status = hop.answer.status.value_or(0);
         const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
         if (!redirect || hop.location.isEmpty())
             co_return std::move(hop.answer);
         if (redirects == maxRedirects)
-            throw TransferError(QNetworkReply::TooManyRedirectsError, QCoreApplication::translate("QHttp", "Too many redirects"));
+            throw TransferError(TransferError::Kind::Unreachable, QNetworkReply::TooManyRedirectsError);
         const QUrl target = hop.url.resolved(QUrl::fromEncoded(hop.location));
         const bool secureBefore = hop.url.scheme() == u"https";
         if (!target.isValid() || (target.scheme() != u"https" && (secureBefore || target.scheme() != u"http")))
-            throw TransferError(QNetworkReply::InsecureRedirectError, QCoreApplication::translate("QHttp", "Insecure redirect"));
+            throw TransferError(TransferError::Kind::Insecure, QNetworkReply::InsecureRedirectError);
         request.setUrl(target);
         if (status != 307 && status != 308 && postBody) {
             postBody.reset();
@@ -227,6 +339,16 @@ void setNetworkAccessManagerFactory(NetworkAccessManagerFactory factory)
     s_networkAccessManagerFactory = std::move(factory);
 }
 
+void setReachability(Reachability *reachability)
+{
+    s_reachability = reachability;
+}
+
+void setStallTimeout(int ms)
+{
+    s_stallTimeoutMs = ms > 0 ? ms : defaultStallTimeoutMs;
+}
+
 QUrl baseURL()
 {
     return s_backendOrigin.isEmpty() ? QUrl(QStringLiteral(BROTELA_BACKEND_URL)) : s_backendOrigin;
@@ -245,7 +367,6 @@ void setOrigins(QUrl backend, QUrl weather)
 
 QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province, QPointer<RequestControl> control)
 {
-    Q_UNUSED(control) // wired to the transfer by the transport work
     if (jpeg.isEmpty())
         throw APIError(u"No se pudo preparar la foto."_s);
 
@@ -267,7 +388,7 @@ QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString provin
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
     request.setRawHeader("User-Agent", userAgent);
 
-    const Answer answer = co_await send(request, body);
+    const Answer answer = co_await send(request, body, std::move(control));
     auto result = judgeDiagnosis(answer.status, answer.body);
     if (auto *diagnosis = std::get_if<Diagnosis>(&result))
         co_return std::move(*diagnosis);

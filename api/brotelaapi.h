@@ -6,6 +6,7 @@
 
 #include "apierror.h"
 #include "networkaccessmanagerfactory.h"
+#include "reachability.h"
 #include "records.h"
 #include "requestcontrol.h"
 #include "responses.h"
@@ -27,6 +28,12 @@ namespace BrotelaAPI {
 void setSettingsStore(SettingsStore *store);
 // An empty factory restores applicationNetworkAccessManager.
 void setNetworkAccessManagerFactory(NetworkAccessManagerFactory factory);
+// Tells a failure for want of any network (Offline) from one of the service (Unreachable). Null,
+// or a status of Unknown, leaves the judgement to the phone's network interfaces. Held weakly.
+void setReachability(Reachability *reachability);
+// How long an upload may make no progress before the request ends as a time-out; 30 s unless
+// set (a value of 0 or less restores that). The wait for the answer starts once the upload is done.
+void setStallTimeout(int ms);
 
 // The backend's origin and the weather service's: fixed at configure time unless setOrigins
 // gave others.
@@ -40,6 +47,7 @@ void setOrigins(QUrl backend, QUrl weather);
 // scan screen prepares it while the farmer reviews it, and returns the diagnosis: the request
 // goes out at once.
 // control, when given, can end the request at once and hears the upload's progress.
+// The upload may take as long as it keeps moving; the answer then has 210 s.
 QCoro::Task<Diagnosis> diagnoseJpeg(QByteArray jpeg, Organ organ, QString province,
                                     QPointer<RequestControl> control = {});
 // Sends the question with the last ten messages of history and the diagnosis under discussion.

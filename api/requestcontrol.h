@@ -13,8 +13,8 @@ class RequestControl : public QObject
 public:
     using QObject::QObject;
 
-    // Ends the request now; the awaiting operation fails with TransferError kind Cancelled.
-    // Later calls change nothing.
+    // Ends the request at the event loop's next turn (cancel() itself returns first); the
+    // awaiting operation fails with TransferError kind Cancelled. Later calls change nothing.
     void cancel();
     [[nodiscard]] bool isCancelled() const { return m_cancelled; }
 

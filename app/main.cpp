@@ -5,6 +5,7 @@
 #include "appstate.h"
 #include "appstateforeign.h"
 #include "brotelaapi.h"
+#include "chatoutbox.h"
 #include "desktopaccessibility.h"
 #include "desktoprendering.h"
 #include "desktopservices.h"
@@ -67,6 +68,9 @@ public:
         m_state.setLocationServices(m_services.permissions(), m_locationProvider.get(),
                                     [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
         AppStateForeign::setInstance(&m_state);
+        BrotelaAPI::setReachability(m_services.services()->reachability());
+        // Questions whose answer never came (the app was closed or killed) go again now.
+        ChatOutbox::of(&m_state, m_services.services()->reachability())->resume();
         m_services.publish();
         AccessibilityForeign::setInstance(&m_accessibility);
         // A suspended or hidden app may be ended without a word: what waits goes to disk now.

@@ -39,7 +39,7 @@ QList<Record> loadList(const SettingsStore &store, const QString &key, StoredLis
 } // namespace
 
 AppState::AppState(SettingsStore *store, QObject *parent)
-    : QObject(parent), m_store(store)
+    : QObject(parent), m_store(store), m_weatherCache(store)
 {
     m_weatherText = QStringLiteral("--°");
     m_weatherIcon = QStringLiteral("cloud.sun.fill");
@@ -56,6 +56,9 @@ AppState::AppState(SettingsStore *store, QObject *parent)
         primeHistoryCodec();
     m_chat = loadList(*m_store, chatKey, m_chatCodec, m_chatUnreadable);
     m_followUpDone = FollowUpChecks::marksFromJson(m_store->data(followUpDoneKey).value_or(QByteArray()));
+    // Without signal at start, the last forecast heard for the place beats "--°".
+    const auto [latitude, longitude] = weatherCoordinates();
+    showKeptWeather(latitude, longitude);
 }
 
 const QStringList &AppState::provinces()
@@ -154,6 +157,7 @@ void AppState::setProvince(const QString &province)
     Q_EMIT provinceChanged();
     if (displayPlace() != before)
         Q_EMIT displayPlaceChanged();
+    provinceChosen();
 }
 
 void AppState::setVoiceEnabled(bool voiceEnabled)

@@ -5,8 +5,11 @@
 #include "settingsstore.h"
 #include "storedlist.h"
 #include "geocoder.h"
+#include "weathercache.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -27,6 +30,8 @@ class AppState : public QObject
     Q_PROPERTY(QString placeDetail READ placeDetail WRITE setPlaceDetail NOTIFY placeDetailChanged)
     Q_PROPERTY(QString weatherText READ weatherText WRITE setWeatherText NOTIFY weatherTextChanged)
     Q_PROPERTY(QString weatherIcon READ weatherIcon WRITE setWeatherIcon NOTIFY weatherIconChanged)
+    // When the forecast shown came from the weather service; invalid while none has been shown.
+    Q_PROPERTY(QDateTime weatherTime READ weatherTime NOTIFY weatherTimeChanged)
     Q_PROPERTY(QString province READ province WRITE setProvince NOTIFY provinceChanged)
     Q_PROPERTY(bool voiceEnabled READ voiceEnabled WRITE setVoiceEnabled NOTIFY voiceEnabledChanged)
     Q_PROPERTY(double voiceRate READ voiceRate WRITE setVoiceRate NOTIFY voiceRateChanged)
@@ -50,6 +55,7 @@ public:
     [[nodiscard]] QString placeDetail() const { return m_placeDetail; }
     [[nodiscard]] QString weatherText() const { return m_weatherText; }
     [[nodiscard]] QString weatherIcon() const { return m_weatherIcon; }
+    [[nodiscard]] QDateTime weatherTime() const { return m_weatherTime; }
     [[nodiscard]] QString province() const { return m_province; }
     [[nodiscard]] bool voiceEnabled() const { return m_voiceEnabled; }
     [[nodiscard]] double voiceRate() const { return m_voiceRate; }
@@ -95,6 +101,8 @@ public:
     // Asks for permission or for one fix; place and weather follow later, from the callbacks.
     Q_INVOKABLE void requestLocation();
     // The weather for the stored fix, or for the province while there is none; never fails.
+    // The forecast kept for that place shows at once; a place already being asked about is
+    // not asked again until its answer is in.
     QCoro::Task<> refreshWeather();
 
 Q_SIGNALS:
@@ -103,6 +111,7 @@ Q_SIGNALS:
     void placeDetailChanged();
     void weatherTextChanged();
     void weatherIconChanged();
+    void weatherTimeChanged();
     void provinceChanged();
     void voiceEnabledChanged();
     void voiceRateChanged();
@@ -142,6 +151,15 @@ private:
     quint64 m_historySaves = 0;
     bool m_chatUnreadable = false;
 
+    // Where the weather is asked for: the stored fix, else the province.
+    [[nodiscard]] std::pair<double, double> weatherCoordinates() const;
+    // Shows what was last heard for the place, if anything; false when nothing is kept.
+    bool showKeptWeather(double latitude, double longitude);
+    void showWeather(const CurrentWeather &weather, const QDateTime &time);
+    // While no fix is stored the province is where the weather is for: its kept forecast shows
+    // at once and a refresh follows.
+    void provinceChosen();
+
     void locationAuthorizationChanged();
     void locationsUpdated(const QList<QGeoCoordinate> &locations);
     void locationFailed();
@@ -151,4 +169,7 @@ private:
     LocationProvider *m_locationProvider = nullptr;
     GeocoderFactory m_geocoderFactory;
     WeatherProvider *m_weatherProvider = nullptr;
+    WeatherCache m_weatherCache;
+    QDateTime m_weatherTime;
+    QSet<QString> m_weatherInFlight;
 };

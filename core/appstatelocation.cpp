@@ -196,6 +196,51 @@ QCoro::Task<> AppState::resolveLocation(QGeoCoordinate location)
     co_await refreshWeather();
 }
 
+std::pair<double, double> AppState::weatherCoordinates() const
+{
+    const double latitude = m_store->number(latitudeKey);
+    const double longitude = m_store->number(longitudeKey);
+    // Only the pair says "no fix yet": a fix on the equator or the prime meridian is kept.
+    if (latitude != 0 || longitude != 0)
+        return {latitude, longitude};
+    for (const ProvinceCoordinate &entry : provinceCoordinates()) {
+        if (entry.province == m_province)
+            return {entry.latitude, entry.longitude};
+    }
+    return {malaboLatitude, malaboLongitude};
+}
+
+bool AppState::showKeptWeather(double latitude, double longitude)
+{
+    const auto kept = m_weatherCache.find(latitude, longitude);
+    if (!kept)
+        return false;
+    showWeather(kept->weather, kept->time);
+    return true;
+}
+
+void AppState::showWeather(const CurrentWeather &weather, const QDateTime &time)
+{
+    const auto text = temperatureText(weather.temp);
+    if (!text)
+        return;
+    setWeatherText(*text);
+    setWeatherIcon(weatherIconName(weather.code));
+    if (time != m_weatherTime) {
+        m_weatherTime = time;
+        Q_EMIT weatherTimeChanged();
+    }
+}
+
+void AppState::provinceChosen()
+{
+    if (!m_weatherProvider || m_store->number(latitudeKey) != 0 || m_store->number(longitudeKey) != 0)
+        return;
+    const auto [latitude, longitude] = weatherCoordinates();
+    showKeptWeather(latitude, longitude);
+    QMetaObject::invokeMethod(this, [this] { refreshWeather(); }, Qt::QueuedConnection);
+}
+
 QCoro::Task<> AppState::refreshWeather()
 {
     QPointer<AppState> self(this);
@@ -203,34 +248,32 @@ QCoro::Task<> AppState::refreshWeather()
     if (!provider)
         co_return;
 
-    double latitude = m_store->number(latitudeKey);
-    double longitude = m_store->number(longitudeKey);
-    // Only the pair says "no fix yet": a fix on the equator or the prime meridian is kept.
-    if (latitude == 0 && longitude == 0) {
-        latitude = malaboLatitude;
-        longitude = malaboLongitude;
-        for (const ProvinceCoordinate &entry : provinceCoordinates()) {
-            if (entry.province == m_province) {
-                latitude = entry.latitude;
-                longitude = entry.longitude;
-                break;
-            }
-        }
-    }
+    const auto [latitude, longitude] = weatherCoordinates();
+    // What is known of the place shows at once; the answer, when it comes, replaces it.
+    showKeptWeather(latitude, longitude);
+    const QString place = WeatherCache::placeKey(latitude, longitude);
+    if (m_weatherInFlight.contains(place))
+        co_return;
+    m_weatherInFlight.insert(place);
 
-    CurrentWeather weather;
+    std::optional<CurrentWeather> weather;
     try {
         weather = co_await provider->weather(latitude, longitude);
     } catch (...) {
-        co_return; // the last weather shown stays
+        // The last weather shown stays, with its age.
     }
     if (!self)
         co_return;
     Q_ASSERT(QThread::currentThread() == thread());
-
-    const auto text = temperatureText(weather.temp);
-    if (!text)
+    m_weatherInFlight.remove(place);
+    if (!weather || !temperatureText(weather->temp))
         co_return;
-    setWeatherText(*text);
-    setWeatherIcon(weatherIconName(weather.code));
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    m_weatherCache.keep(WeatherCache::Entry{latitude, longitude, *weather, now});
+    // The farmer may have moved on to another place meanwhile: this answer is kept for when
+    // they come back, but it is not that place's weather.
+    const auto [currentLatitude, currentLongitude] = weatherCoordinates();
+    if (WeatherCache::placeKey(currentLatitude, currentLongitude) == place)
+        showWeather(*weather, now);
 }

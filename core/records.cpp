@@ -336,6 +336,9 @@ std::optional<ChatMessage> ChatMessage::fromJson(const QJsonValue &json)
         in.read("role", r.role);
         in.read("content", r.content);
         in.readInstant("date", r.date.secondsSinceReferenceDate);
+        // Anything but true leaves the message sent: a mark that cannot be read must not cost
+        // the farmer the whole chat.
+        r.unsent = object.value(QLatin1String("unsent")) == QJsonValue(true);
         return in.ok();
     });
 }
@@ -347,6 +350,8 @@ QJsonObject ChatMessage::toJson() const
     out.insert(QLatin1String("role"), role);
     out.insert(QLatin1String("content"), content);
     out.insert(QLatin1String("date"), date.secondsSinceReferenceDate);
+    if (unsent)
+        out.insert(QLatin1String("unsent"), true);
     return out;
 }
 
@@ -455,7 +460,7 @@ size_t qHash(const DiagnosisRecord &key, size_t seed)
 
 size_t qHash(const ChatMessage &key, size_t seed)
 {
-    return (HashMix { seed } << key.id << key.role << key.content << key.date).seed;
+    return (HashMix { seed } << key.id << key.role << key.content << key.date << key.unsent).seed;
 }
 
 size_t qHash(const AppLanguage &key, size_t seed)

@@ -180,6 +180,9 @@ struct ChatMessage
     QString role;
     QString content;
     Instant date = Instant::now();
+    // A question of the farmer's that has no answer yet: stored as "unsent": true, only then,
+    // so a file without the key (or an app that does not know it) reads every message as sent.
+    bool unsent = false;
 
     [[nodiscard]] static std::optional<ChatMessage> fromJson(const QJsonValue &json);
     [[nodiscard]] QJsonObject toJson() const;

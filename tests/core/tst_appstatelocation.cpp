@@ -3,6 +3,7 @@
 #include "geocoder.h"
 #include "locationprovider.h"
 #include "memorysettingsstore.h"
+#include "weathercache.h"
 #include "weatherprovider.h"
 
 #include <QCoro/QCoroSignal>
@@ -168,7 +169,12 @@ private slots:
     void answerAtPrompt_data();
     void answerAtPrompt();
     void grantedAtStartAsksForTwoFixes();
-    void overlappingChainsLastToFinishWins();
+    void onePlaceIsAskedOnceAtATime();
+    void answerForAPlaceLeftBehindIsKeptNotShown();
+    void provinceChosenShowsItsKeptWeatherAtOnce();
+    void keptWeatherAtStart_data();
+    void keptWeatherAtStart();
+    void keptWeatherRoundTrip();
 };
 
 void TestAppStateLocation::fixUpdatesPlaceProvinceAndWeather_data()
@@ -298,7 +304,8 @@ void TestAppStateLocation::emptyFixListDoesNothing()
     rig.state.requestLocation();
     QTRY_COMPARE(rig.weather.served, 1);
     QCOMPARE(rig.geocodersMade, 0);
-    QCOMPARE(rig.store.writeCount(), writes);
+    // Nothing but the weather that came is kept.
+    QCOMPARE(rig.store.writeCount() - rig.store.writeCount(QStringLiteral("weatherCache")), writes);
     QCOMPARE(rig.weather.calls.size(), 1);
 }
 
@@ -457,32 +464,181 @@ void TestAppStateLocation::grantedAtStartAsksForTwoFixes()
 {
     Rig rig(Permissions::Status::AuthorizedWhenInUse);
     rig.location.answers = {QGeoCoordinate(3.45, 8.55), QGeoCoordinate(3.46, 8.56)};
-    rig.attach();
-    rig.state.requestLocation(); // the root view's call at start, besides the set-up callback
-    QTRY_COMPARE(rig.weather.served, 2);
-    QCOMPARE(rig.location.requests, 2);
-    QCOMPARE(rig.geocodersMade, 2); // a new geocoder for every fix
-    QCOMPARE(rig.store.number(QStringLiteral("locLat")), 3.46);
-}
-
-void TestAppStateLocation::overlappingChainsLastToFinishWins()
-{
-    Rig rig(Permissions::Status::AuthorizedWhenInUse);
-    rig.location.answers = {QGeoCoordinate(3.75, 8.78), QGeoCoordinate(1.63, 11.32)};
-    rig.weather.answers = {CurrentWeather{20.0, 3}, CurrentWeather{30.0, 0}};
     rig.weather.hold = true;
     rig.attach();
+    rig.state.requestLocation(); // the root view's call at start, besides the set-up callback
+    QTRY_COMPARE(rig.geocodersMade, 2); // a new geocoder for every fix
+    QCOMPARE(rig.location.requests, 2);
+    QCOMPARE(rig.store.number(QStringLiteral("locLat")), 3.46);
+    // Both chains ask for the weather at the stored fix: one request for it is in flight at a time.
+    QTRY_COMPARE(rig.weather.calls.size(), 1);
+    QCOMPARE(rig.weather.calls.at(0).lat, 3.46);
+    rig.weather.release(0);
+    QTRY_COMPARE(rig.weather.served, 1);
+    QCOMPARE(rig.state.weatherText(), QStringLiteral("25°"));
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.weather.calls.size(), 1);
+}
+
+void TestAppStateLocation::onePlaceIsAskedOnceAtATime()
+{
+    Rig rig(Permissions::Status::Denied);
+    rig.weather.hold = true;
+    rig.attach();
+    for (int tap = 0; tap < 3; ++tap)
+        rig.state.requestLocation();
+    QTRY_COMPARE(rig.weather.calls.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(rig.weather.calls.size(), 1);
+
+    rig.weather.release(0);
+    QTRY_COMPARE(rig.weather.served, 1);
+    // Answered, the place may be asked again.
     rig.state.requestLocation();
     QTRY_COMPARE(rig.weather.calls.size(), 2);
+}
 
-    // The second chain's weather lands first; the first chain's, arriving later, stands.
+// Another province chosen while the first one's weather is on its way: each answer is kept for
+// its own place, only the current place's is shown, and going back shows the kept one at once
+// while the refresh runs behind it.
+void TestAppStateLocation::answerForAPlaceLeftBehindIsKeptNotShown()
+{
+    Rig rig(Permissions::Status::Denied);
+    rig.weather.answers = {CurrentWeather{20.0, 3}, CurrentWeather{30.0, 0}, CurrentWeather{22.0, 61}};
+    rig.weather.hold = true;
+    rig.attach();
+    rig.state.setProvince(QStringLiteral("Litoral"));
+    rig.state.requestLocation();
+    QTRY_COMPARE(rig.weather.calls.size(), 1);
+    rig.state.setProvince(QStringLiteral("Annobón"));
+    rig.state.requestLocation();
+    QTRY_COMPARE(rig.weather.calls.size(), 2);
+    QCOMPARE(rig.weather.calls.at(1).lat, -1.42);
+
     rig.weather.release(1);
     QTRY_COMPARE(rig.weather.served, 1);
     QCOMPARE(rig.state.weatherText(), QStringLiteral("30°"));
     rig.weather.release(0);
     QTRY_COMPARE(rig.weather.served, 2);
+    QCOMPARE(rig.state.weatherText(), QStringLiteral("30°"));
+    QCOMPARE(rig.state.weatherIcon(), QStringLiteral("sun.max.fill"));
+
+    rig.state.setProvince(QStringLiteral("Litoral"));
+    rig.state.requestLocation();
+    QTRY_COMPARE(rig.weather.calls.size(), 3);
     QCOMPARE(rig.state.weatherText(), QStringLiteral("20°"));
     QCOMPARE(rig.state.weatherIcon(), QStringLiteral("cloud.fill"));
+    rig.weather.release(2);
+    QTRY_COMPARE(rig.state.weatherText(), QStringLiteral("22°"));
+}
+
+// Without a fix, the province picked is where the weather is for: what is kept for it shows the
+// moment it is picked, and the refresh comes behind it. With a fix, the province is only a name.
+void TestAppStateLocation::provinceChosenShowsItsKeptWeatherAtOnce()
+{
+    Rig rig(Permissions::Status::Denied);
+    rig.weather.answers = {CurrentWeather{24.0, 61}, CurrentWeather{30.0, 0}, CurrentWeather{26.0, 2}};
+    rig.attach();
+    rig.state.setProvince(QStringLiteral("Litoral"));
+    QTRY_COMPARE(rig.weather.served, 1);
+    rig.state.setProvince(QStringLiteral("Annobón"));
+    QTRY_COMPARE(rig.weather.served, 2);
+    QCOMPARE(rig.state.weatherText(), QStringLiteral("30°"));
+
+    rig.weather.hold = true;
+    rig.state.setProvince(QStringLiteral("Litoral"));
+    QCOMPARE(rig.state.weatherText(), QStringLiteral("24°"));
+    QCOMPARE(rig.state.weatherIcon(), QStringLiteral("cloud.rain.fill"));
+    QTRY_COMPARE(rig.weather.calls.size(), 3);
+    QCOMPARE(rig.weather.calls.at(2).lat, 1.86);
+    rig.weather.release(2);
+    QTRY_COMPARE(rig.state.weatherText(), QStringLiteral("26°"));
+
+    rig.store.setNumber(QStringLiteral("locLat"), 3.75);
+    rig.store.setNumber(QStringLiteral("locLon"), 8.78);
+    rig.state.setProvince(QStringLiteral("Annobón"));
+    QTest::qWait(50);
+    QCOMPARE(rig.weather.calls.size(), 3);
+    QCOMPARE(rig.state.weatherText(), QStringLiteral("26°"));
+}
+
+void TestAppStateLocation::keptWeatherAtStart_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // "weatherCache", or nothing
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("timed");
+    const QByteArray litoral = R"({"latitude":1.86,"longitude":9.77,"temperature":26.6,"code":61,"date":)"
+            + QByteArray::number(Instant::fromDateTime(QDateTime::currentDateTimeUtc().addSecs(-3 * 3600)).secondsSinceReferenceDate, 'f', 3) + "}";
+    QTest::newRow("nothing kept, as every earlier file") << QByteArray() << QStringLiteral("--°") << false;
+    QTest::newRow("the province's forecast") << "[" + litoral + "]" << QStringLiteral("27°") << true;
+    QTest::newRow("another place only") << QByteArray(R"([{"latitude":3.75,"longitude":8.78,"temperature":30,"code":0,"date":1}])")
+                                        << QStringLiteral("--°") << false;
+    QTest::newRow("an unreadable entry beside it") << R"([{"latitude":"x"},)" + litoral + ",7]" << QStringLiteral("27°") << true;
+    QTest::newRow("not JSON") << QByteArray("{[") << QStringLiteral("--°") << false;
+}
+
+// Started with no signal: the last forecast heard for the place shows, with the time it came,
+// and a failing refresh leaves it there.
+void TestAppStateLocation::keptWeatherAtStart()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, text);
+    QFETCH(bool, timed);
+    MemorySettingsStore store;
+    store.setString(QStringLiteral("province"), QStringLiteral("Litoral"));
+    if (!stored.isEmpty())
+        store.setData(QStringLiteral("weatherCache"), stored);
+    const int writes = store.writeCount();
+    AppState state(&store);
+    QCOMPARE(state.weatherText(), text);
+    QCOMPARE(state.weatherTime().isValid(), timed);
+    if (timed) {
+        QCOMPARE(state.weatherIcon(), QStringLiteral("cloud.rain.fill"));
+        QVERIFY(qAbs(state.weatherTime().secsTo(QDateTime::currentDateTimeUtc()) - 3 * 3600) < 60);
+    }
+    QCOMPARE(store.writeCount(), writes);
+
+    store.setString(DesktopPermissions::storeKey(Permissions::Resource::Location), QStringLiteral("Denied"));
+    DesktopPermissions permissions{store};
+    FakeWeather offline;
+    offline.answers = {std::nullopt};
+    state.setLocationServices(&permissions, nullptr, {}, &offline);
+    state.requestLocation();
+    QTRY_COMPARE(offline.served, 1);
+    QCOMPARE(state.weatherText(), text);
+    QCOMPARE(state.weatherTime().isValid(), timed);
+}
+
+// What is kept comes back as it was, after a restart, for each place on its own.
+void TestAppStateLocation::keptWeatherRoundTrip()
+{
+    MemorySettingsStore store;
+    const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-300);
+    {
+        WeatherCache cache(&store);
+        cache.keep({3.75, 8.78, CurrentWeather{27.4, 3}, when});
+        cache.keep({-1.42, 5.62, CurrentWeather{-0.5, 95}, when.addSecs(60)});
+        cache.keep({3.7512, 8.7804, CurrentWeather{28.0, 2}, when.addSecs(120)}); // the same place again
+    }
+    WeatherCache reread(&store);
+    const auto malabo = reread.find(3.75, 8.78);
+    QVERIFY(malabo);
+    QCOMPARE(malabo->weather.temp, 28.0);
+    QCOMPARE(malabo->weather.code, 2);
+    QCOMPARE(malabo->time.toMSecsSinceEpoch(), when.addSecs(120).toMSecsSinceEpoch());
+    const auto annobon = reread.find(-1.42, 5.62);
+    QVERIFY(annobon);
+    QCOMPARE(annobon->weather.temp, -0.5);
+    QCOMPARE(annobon->weather.code, 95);
+    QVERIFY(!reread.find(1.86, 9.77));
+
+    // Only the most recent places are kept.
+    for (int i = 0; i < WeatherCache::maxPlaces; ++i)
+        reread.keep({10.0 + i, 10.0, CurrentWeather{20.0 + i, 0}, when});
+    WeatherCache capped(&store);
+    QVERIFY(!capped.find(3.75, 8.78));
+    QVERIFY(capped.find(10.0, 10.0));
+    QVERIFY(capped.find(10.0 + WeatherCache::maxPlaces - 1, 10.0));
 }
 
 QTEST_GUILESS_MAIN(TestAppStateLocation)

@@ -159,6 +159,8 @@ private slots:
     void chatMessageReading_data();
     void chatMessageReading();
     void chatMessageRoundTrip();
+    void chatMessageUnsentMark_data();
+    void chatMessageUnsentMark();
     void arraysReadElementByElement();
 
     void instantCalendar();
@@ -638,6 +640,33 @@ void TestRecords::chatMessageRoundTrip()
     const QJsonObject written = message.toJson();
     QCOMPARE(written.keys(), (QStringList { "content", "date", "id", "role" }));
     QCOMPARE(written.value("id").toString(), message.id.toString(QUuid::WithoutBraces).toUpper());
+    QCOMPARE(ChatMessage::fromJson(parse(toText(written))), message);
+}
+
+void TestRecords::chatMessageUnsentMark_data()
+{
+    QTest::addColumn<QByteArray>("mark"); // the "unsent" member, or nothing
+    QTest::addColumn<bool>("unsent");
+    QTest::newRow("no key, as every earlier file") << QByteArray() << false;
+    QTest::newRow("true") << QByteArray(R"(,"unsent":true)") << true;
+    QTest::newRow("false") << QByteArray(R"(,"unsent":false)") << false;
+    QTest::newRow("not a boolean") << QByteArray(R"(,"unsent":"yes")") << false;
+    QTest::newRow("null") << QByteArray(R"(,"unsent":null)") << false;
+}
+
+// A question still waiting for its answer carries the mark; whatever else stands there, the
+// message still reads, as sent.
+void TestRecords::chatMessageUnsentMark()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(bool, unsent);
+    const auto message = ChatMessage::fromJson(
+            parse(R"({"id":"9B2F4E6A-1C3D-4E5F-8A7B-0C1D2E3F4A5B","role":"user","content":"x","date":1)" + mark + "}"));
+    QVERIFY(message);
+    QCOMPARE(message->unsent, unsent);
+
+    const QJsonObject written = message->toJson();
+    QCOMPARE(written.contains(QLatin1String("unsent")), unsent);
     QCOMPARE(ChatMessage::fromJson(parse(toText(written))), message);
 }
 

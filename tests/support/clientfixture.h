@@ -29,6 +29,8 @@ struct ClientFixture
     {
         BrotelaAPI::setSettingsStore(nullptr);
         BrotelaAPI::setNetworkAccessManagerFactory({});
+        BrotelaAPI::setReachability(nullptr);
+        BrotelaAPI::setStallTimeout(0);
     }
 
     // Sends everything to a loopback port that is bound here but never listened on, so each

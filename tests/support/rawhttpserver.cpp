@@ -51,6 +51,7 @@ QUrl RawHttpServer::origin() const
 void RawHttpServer::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        ++m_connections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { process(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);
@@ -86,6 +87,15 @@ void RawHttpServer::process(QTcpSocket *socket)
             contentLength = value.toLongLong();
     }
     const qsizetype bodyStart = headerEnd + 4;
+    const Reply &next = m_queued.isEmpty() ? m_reply : m_queued.first();
+    if (next.dropAfterBodyBytes >= 0 && buffer.size() - bodyStart >= next.dropAfterBodyBytes
+        && buffer.size() < bodyStart + contentLength) {
+        if (!m_queued.isEmpty())
+            m_queued.removeFirst();
+        m_pending.remove(socket);
+        socket->abort();
+        return;
+    }
     if (buffer.size() < bodyStart + contentLength)
         return;
     request.body = buffer.mid(bodyStart, contentLength);
@@ -99,6 +109,17 @@ void RawHttpServer::process(QTcpSocket *socket)
 void RawHttpServer::answer(QTcpSocket *socket, const Reply &reply)
 {
     QPointer<QTcpSocket> guarded(socket);
+    if (reply.neverAnswer)
+        return;
+    if (reply.delayMs > 0) {
+        Reply now = reply;
+        now.delayMs = 0;
+        QTimer::singleShot(reply.delayMs, this, [this, guarded, now] {
+            if (guarded)
+                answer(guarded, now);
+        });
+        return;
+    }
     if (reply.dropConnection) {
         QTimer::singleShot(reply.dropDelayMs, this, [guarded] {
             if (guarded)

@@ -41,7 +41,19 @@ public:
         int dropDelayMs = 0;         // how long the dropped request waits before the close
         bool keepAlive = false;      // answer and keep the connection open for the next request
         int trickleIntervalMs = 0;   // send the answer one byte at a time, this far apart
+        int delayMs = 0;             // wait this long before answering
+        bool neverAnswer = false;    // read the request, keep the connection open, say nothing
+        qsizetype dropAfterBodyBytes = -1; // close once this much of the body came in, unanswered
     };
+
+    // A reply with this status and body and everything else as default.
+    [[nodiscard]] static Reply replyWith(int status, QByteArray body)
+    {
+        Reply reply;
+        reply.status = status;
+        reply.body = std::move(body);
+        return reply;
+    }
 
     explicit RawHttpServer(std::optional<QSslConfiguration> tls = std::nullopt);
     ~RawHttpServer() override;
@@ -52,6 +64,8 @@ public:
     // The first requests get these replies in turn; later ones get the reply set with setReply.
     void setReplies(QList<Reply> replies) { m_queued = std::move(replies); }
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
+    // Connections accepted so far, whether or not a whole request came over them.
+    [[nodiscard]] int connectionCount() const { return m_connections; }
 
 signals:
     void requestReceived();
@@ -70,4 +84,5 @@ private:
     QList<Reply> m_queued;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_pending;
+    int m_connections = 0;
 };

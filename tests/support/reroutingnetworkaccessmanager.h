@@ -1,5 +1,7 @@
 #pragma once
 
+#include "throttledbody.h"
+
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -15,6 +17,14 @@ public:
     void setTarget(QUrl target) { m_target = std::move(target); }
     // Replaces the client's time-out on every request, so that time-outs can be seen in seconds.
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+    // Sends every request body at this pace (chunk bytes every intervalMs), none of it after
+    // stallAfter bytes when that is not negative; 0 sends at full speed.
+    void setUplink(qint64 chunk, int intervalMs, qint64 stallAfter = -1)
+    {
+        m_chunk = chunk;
+        m_intervalMs = intervalMs;
+        m_stallAfter = stallAfter;
+    }
     [[nodiscard]] const QList<QNetworkRequest> &built() const { return m_built; }
 
 protected:
@@ -29,11 +39,19 @@ protected:
         rerouted.setUrl(url);
         if (m_transferTimeoutMs > 0)
             rerouted.setTransferTimeout(m_transferTimeoutMs);
-        return QNetworkAccessManager::createRequest(op, rerouted, outgoingData);
+        if (m_chunk <= 0 || !outgoingData)
+            return QNetworkAccessManager::createRequest(op, rerouted, outgoingData);
+        auto *throttled = new ThrottledBody(outgoingData->readAll(), m_chunk, m_intervalMs, m_stallAfter);
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, rerouted, throttled);
+        throttled->setParent(reply);
+        return reply;
     }
 
 private:
     QUrl m_target;
     int m_transferTimeoutMs = 0;
+    qint64 m_chunk = 0;
+    int m_intervalMs = 0;
+    qint64 m_stallAfter = -1;
     QList<QNetworkRequest> m_built;
 };

@@ -12,6 +12,7 @@
 #include "memorysettingsstore.h"
 #include "testjpeg.h"
 #include "resultfixtures.h"
+#include "reroutingnetworkaccessmanager.h"
 #include "standinnetworkaccessmanager.h"
 #include "standinserver.h"
 #include "testjpeg.h"
@@ -21,6 +22,8 @@
 #include <QNetworkProxy>
 #include <QImage>
 #include <QQmlEngine>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -50,6 +53,39 @@ public:
     // What a first start finds: no language stored.
     Q_INVOKABLE void forgetLanguage() { m_store.remove(QStringLiteral("appLanguage")); }
     Q_INVOKABLE void storeLanguage(const QString &code) { m_store.setString(QStringLiteral("appLanguage"), code); }
+    // A chat of count messages, the farmer's and the assistant's in turn, every one answered.
+    Q_INVOKABLE void fillChat(int count)
+    {
+        QList<ChatMessage> chat;
+        for (int i = 0; i < count; ++i) {
+            ChatMessage message;
+            message.role = i % 2 ? QStringLiteral("assistant") : QStringLiteral("user");
+            message.content = QStringLiteral("Mensaje %1 de la conversación.").arg(i);
+            chat.append(message);
+        }
+        m_state->setChat(chat);
+    }
+    // Where the backend client goes: "standin", "silent" (a server that takes the request and
+    // never answers) or "refusing" (a port where nothing listens). Going back to the stand-in
+    // drops whatever the silent one still holds, so no request outlives the test.
+    Q_INVOKABLE void setBackend(const QString &mode)
+    {
+        if (mode == QLatin1String("standin")) {
+            BrotelaAPI::setNetworkAccessManagerFactory([manager = m_standinManager] { return manager; });
+            while (QTcpSocket *socket = m_silent.nextPendingConnection())
+                socket->abort();
+            return;
+        }
+        if (!m_silent.isListening())
+            m_silent.listen(QHostAddress::LocalHost);
+        if (m_refusing.state() != QAbstractSocket::BoundState)
+            m_refusing.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
+        QUrl target(QStringLiteral("http://127.0.0.1"));
+        target.setPort(mode == QLatin1String("silent") ? m_silent.serverPort() : m_refusing.localPort());
+        m_rerouting.setTarget(target);
+        BrotelaAPI::setNetworkAccessManagerFactory([this] { return &m_rerouting; });
+    }
+    void setStandinManager(QNetworkAccessManager *manager) { m_standinManager = manager; }
     // A request the in-app prompt answers, as the camera or the location would make it.
     Q_INVOKABLE void askForLocation() { m_prompted.request(Permissions::Resource::Location); }
     // History entries as the scan flow leaves them, newest first; photo makes a real JPEG.
@@ -147,6 +183,10 @@ private:
     AppState *m_state = nullptr;
     TestServices &m_services;
     QTemporaryDir m_files;
+    QNetworkAccessManager *m_standinManager = nullptr;
+    ReroutingNetworkAccessManager m_rerouting{QUrl()};
+    QTcpServer m_silent;
+    QTcpSocket m_refusing;
 };
 
 // Builds the services once the test engine exists and publishes them to QML.
@@ -167,6 +207,7 @@ public slots:
         m_network = std::make_unique<StandinNetworkAccessManager>(m_standin.listen(0));
         BrotelaAPI::setSettingsStore(&m_store);
         BrotelaAPI::setNetworkAccessManagerFactory([this] { return m_network.get(); });
+        m_fixture.setStandinManager(m_network.get());
         m_state = std::make_unique<AppState>(&m_store);
         m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
         m_fixture.setState(m_state.get());

@@ -140,11 +140,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption place(QStringLiteral("place"),
                                    QStringLiteral("The place found for the farmer, as NAME or NAME,DETAIL."),
                                    QStringLiteral("place"));
+    const QCommandLineOption keptWeather(QStringLiteral("kept-weather"),
+                                         QStringLiteral("Start with a forecast for the province kept this many minutes ago."),
+                                         QStringLiteral("minutes"));
+    const QCommandLineOption unsent(QStringLiteral("unsent"), QStringLiteral("With --chat: its last question got no answer."));
     const QCommandLineOption weather(QStringLiteral("weather"), QStringLiteral("The weather shown, e.g. 27°."),
                                      QStringLiteral("text"));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
                        crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
-                       analyze, history, followUps, search, place, weather, card});
+                       analyze, history, followUps, search, place, weather, card, keptWeather, unsent});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -170,6 +174,11 @@ int main(int argc, char *argv[])
     // The services before the state, so that the state goes first.
     DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage)});
     services.publish();
+    if (parser.isSet(keptWeather)) {
+        // Bioko Norte's fallback place, where a first start asks for the weather.
+        WeatherCache(&store).keep({3.75, 8.78, CurrentWeather{26.6, 61},
+                                   QDateTime::currentDateTimeUtc().addSecs(-60 * parser.value(keptWeather).toLongLong())});
+    }
     AppState state(&store);
     // No fix and no weather are fetched here, so a place and a weather can be given instead.
     if (parser.isSet(place)) {
@@ -195,6 +204,11 @@ int main(int argc, char *argv[])
                                 "Agita bien y aplica por la mañana, sin lluvia prevista.")),
             said(QStringLiteral("user"), QStringLiteral("¿Y si llueve mañana?")),
         });
+        if (parser.isSet(unsent)) {
+            QList<ChatMessage> chat = state.chat();
+            chat.last().unsent = true;
+            state.setChat(chat);
+        }
     }
     if (parser.isSet(history))
         state.setHistory(sampleHistory(parser.value(history).toInt()));

@@ -112,6 +112,9 @@ Item {
 
                     delegate: MessageRow {
                         width: messageList.rowWidth
+                        sendingId: viewModel.sendingId
+                        failureText: viewModel.failureText
+                        onResendRequested: id => viewModel.resend(id)
                     }
 
                     footer: Item {
@@ -155,12 +158,16 @@ Item {
                     }
 
                     // The list follows the conversation: the last message's row meets the bottom
-                    // edge whenever a message comes or goes.
+                    // edge whenever a message comes or goes, and the typing row does while an
+                    // answer is awaited.
                     function showLast() {
                         if (count === 0)
                             return
                         const from = contentY
-                        positionViewAtIndex(count - 1, ListView.End)
+                        if (viewModel.sending)
+                            positionViewAtEnd()
+                        else
+                            positionViewAtIndex(count - 1, ListView.End)
                         if (screen.reduceMotion)
                             return
                         follow.to = contentY
@@ -169,6 +176,15 @@ Item {
                     }
                     NumberAnimation { id: follow; target: messageList; property: "contentY"; duration: 300; easing.type: Easing.InOutQuad }
                     onCountChanged: Qt.callLater(showLast)
+                    Connections {
+                        target: viewModel
+                        // The typing row comes and goes, and a question that got no answer
+                        // grows the failure text under it: either way the end stays in view.
+                        function onSendingChanged() {
+                            followEnd.restart()
+                        }
+                    }
+                    Timer { id: followEnd; interval: 0; onTriggered: messageList.showLast() }
                     Component.onCompleted: Qt.callLater(() => positionViewAtEnd())
                 }
 
@@ -350,8 +366,15 @@ Item {
         required property string messageId
         required property string content
         required property bool isUser
+        required property bool unsent
+        // A question without an answer that is not on its way now: the failure text and the
+        // way to send it again stand under it.
+        property string sendingId
+        property string failureText
+        readonly property bool failed: isUser && unsent && sendingId !== messageId
+        signal resendRequested(string id)
         objectName: "message_" + messageId
-        implicitHeight: bubble.height
+        implicitHeight: bubble.height + (failed ? failure.height + 8 : 0)
 
         Shadow {
             x: bubble.x
@@ -391,7 +414,7 @@ Item {
                     color: row.isUser ? "white" : "black"
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                    Accessible.name: row.failed ? text + ". Sin enviar" : text
                 }
 
                 // The small symbols keep their places in the bubble; each one's touch target
@@ -412,6 +435,71 @@ Item {
                         BubbleAction { objectName: "speak"; symbol: "speaker.wave.2.fill"; Accessible.name: "Leer en voz alta"; onClicked: viewModel.speak(row.content) }
                         BubbleAction { objectName: "pause"; symbol: "pause.fill"; Accessible.name: "Pausar lectura"; onClicked: viewModel.pause() }
                     }
+                }
+            }
+        }
+
+        Shadow {
+            visible: row.failed
+            x: failure.x
+            y: failure.y
+            width: failure.width
+            height: failure.height
+            color: Qt.rgba(0, 0, 0, 0.07)
+            radius: 8
+            verticalOffset: 4
+            cornerRadius: 20
+        }
+
+        // What the assistant could not say, on the assistant's side, and the farmer's way to
+        // try again.
+        Rectangle {
+            id: failure
+            objectName: "failure"
+            visible: row.failed
+            y: bubble.height + 8
+            width: Math.min(row.width - 16, Math.max(failureText.implicitWidth, sendAgain.implicitWidth) + 28)
+            height: failureColumn.implicitHeight + 28
+            radius: 20
+            color: "white"
+
+            Column {
+                id: failureColumn
+                x: 14
+                y: 14
+                width: failure.width - 28
+                spacing: 8
+
+                Text {
+                    id: failureText
+                    objectName: "failureText"
+                    width: parent.width
+                    text: row.failureText
+                    textFormat: Text.PlainText
+                    font: TextStyle.font("body")
+                    color: "black"
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+
+                AbstractButton {
+                    id: sendAgain
+                    objectName: "sendAgain"
+                    text: "Enviar de nuevo"
+                    implicitHeight: Math.max(44, implicitContentHeight)
+                    implicitWidth: implicitContentWidth
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    onClicked: row.resendRequested(row.messageId)
+                    contentItem: Text {
+                        text: sendAgain.text
+                        font: TextStyle.font("headline")
+                        color: Theme.blue
+                        verticalAlignment: Text.AlignVCenter
+                        opacity: sendAgain.down ? 0.5 : 1
+                    }
+                    background: null
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "brotelaapi.h"
 #include "clipboard.h"
+#include "reachability.h"
 #include "services.h"
 #include "speechservice.h"
 
@@ -52,12 +53,38 @@ AssistantViewModel::~AssistantViewModel()
 
 void AssistantViewModel::stateAttached()
 {
+    attachOutbox();
     if (m_state) {
         connect(m_state, &AppState::chatChanged, this, [this] { m_messages.setMessages(m_state->chat()); });
         connect(m_state, &AppState::provinceChanged, this, &AssistantViewModel::welcomeTextChanged);
     }
     m_messages.setMessages(m_state ? m_state->chat() : QList<ChatMessage>());
     emit welcomeTextChanged();
+}
+
+void AssistantViewModel::servicesAttached()
+{
+    attachOutbox();
+}
+
+void AssistantViewModel::attachOutbox()
+{
+    ChatOutbox *outbox = ChatOutbox::of(m_state, m_services ? m_services->reachability() : nullptr);
+    if (outbox != m_outbox) {
+        if (m_outbox)
+            disconnect(m_outbox, nullptr, this, nullptr);
+        m_outbox = outbox;
+        if (m_outbox) {
+            connect(m_outbox, &ChatOutbox::sendingChanged, this, [this] {
+                emit sendingChanged();
+                emit canSendChanged();
+            });
+            connect(m_outbox, &ChatOutbox::answered, this,
+                    [this](const QUuid &, const QString &answer, const QStringList &suggested) { answered(answer, suggested); });
+        }
+    }
+    emit sendingChanged();
+    emit canSendChanged();
 }
 
 void AssistantViewModel::speechMade()
@@ -96,9 +123,19 @@ void AssistantViewModel::setInput(const QString &input)
     emit canSendChanged();
 }
 
+bool AssistantViewModel::sending() const
+{
+    return m_outbox && !m_outbox->sendingId().isNull();
+}
+
+QString AssistantViewModel::sendingId() const
+{
+    return sending() ? m_outbox->sendingId().toString(QUuid::WithoutBraces) : QString();
+}
+
 bool AssistantViewModel::canSend() const
 {
-    return !m_sending && !m_input.trimmed().isEmpty();
+    return !sending() && !m_input.trimmed().isEmpty();
 }
 
 bool AssistantViewModel::listening() const
@@ -115,36 +152,20 @@ QString AssistantViewModel::welcomeText() const
 void AssistantViewModel::send()
 {
     const QString question = m_input.trimmed();
-    if (question.isEmpty() || m_sending || !m_state)
+    if (question.isEmpty() || sending() || !m_state || !m_outbox)
         return;
     setInput(QString());
-    setSending(true);
-    // The history is the chat as it stood before this question.
-    const QList<ChatMessage> history = m_state->chat();
-    append(*m_state, message(QStringLiteral("user"), question));
-    ask(m_state, this, question, m_diagnosis, history);
+    // Stored unsent before it leaves: a closed sheet, a lost signal or a killed app keep it.
+    ChatMessage asked = message(QStringLiteral("user"), question);
+    asked.unsent = true;
+    append(*m_state, asked);
+    m_outbox->send(asked.id, m_diagnosis);
 }
 
-QCoro::Task<> AssistantViewModel::ask(QPointer<AppState> state, QPointer<AssistantViewModel> screen,
-                                      QString question, std::optional<Diagnosis> diagnosis,
-                                      QList<ChatMessage> history)
+void AssistantViewModel::resend(const QString &messageId)
 {
-    if (!state)
-        co_return;
-    std::optional<BrotelaAPI::AssistantReply> reply;
-    try {
-        reply = co_await BrotelaAPI::ask(question, state->province(), state->language(), std::move(diagnosis),
-                                         std::move(history));
-    } catch (...) {
-        // Whatever went wrong, the farmer sees the one fixed answer below.
-    }
-    if (state)
-        append(*state, message(QStringLiteral("assistant"), reply ? reply->answer : failureAnswer));
-    if (!screen)
-        co_return;
-    if (reply)
-        screen->answered(reply->answer, reply->suggestedQuestions);
-    screen->setSending(false);
+    if (m_outbox)
+        m_outbox->send(QUuid::fromString(messageId), m_diagnosis);
 }
 
 void AssistantViewModel::answered(const QString &answer, const QStringList &suggestedQuestions)
@@ -156,15 +177,6 @@ void AssistantViewModel::answered(const QString &answer, const QStringList &sugg
     // Once the screen has gone out of view its speech stays stopped.
     if (m_state && m_state->voiceEnabled() && m_shown && m_speech)
         m_speech->speak(answer, m_state->voiceRate(), m_state->lang().locale);
-}
-
-void AssistantViewModel::setSending(bool sending)
-{
-    if (m_sending == sending)
-        return;
-    m_sending = sending;
-    emit sendingChanged();
-    emit canSendChanged();
 }
 
 void AssistantViewModel::tapSuggestion(const QString &question)

@@ -22,6 +22,8 @@ QVariant ChatListModel::data(const QModelIndex &index, int role) const
         return message.content;
     case IsUserRole:
         return message.role == QLatin1String("user");
+    case UnsentRole:
+        return message.unsent;
     default:
         return {};
     }
@@ -34,6 +36,7 @@ QHash<int, QByteArray> ChatListModel::roleNames() const
         {MessageRole, "message"},
         {ContentRole, "content"},
         {IsUserRole, "isUser"},
+        {UnsentRole, "unsent"},
     };
 }
 

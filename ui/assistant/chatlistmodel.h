@@ -13,7 +13,7 @@ class ChatListModel : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, MessageRole, ContentRole, IsUserRole };
+    enum Role { IdRole = Qt::UserRole + 1, MessageRole, ContentRole, IsUserRole, UnsentRole };
 
     using QAbstractListModel::QAbstractListModel;
 

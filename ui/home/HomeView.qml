@@ -144,6 +144,7 @@ Item {
                             bottomPadding: 8
                             Accessible.role: Accessible.Button
                             Accessible.name: "Tiempo " + vm.weatherText
+                            Accessible.description: vm.weatherAge
                             onClicked: vm.refreshPlace()
                             background: FrostedMaterial {
                                 radius: height / 2
@@ -157,12 +158,22 @@ Item {
                                     weight: Font.Bold
                                     color: "white"
                                 }
-                                Text {
-                                    objectName: "weatherText"
+                                // The forecast's age under it, so the chip leaves the place line its room.
+                                Column {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: vm.weatherText
-                                    font: TextStyle.font("body", Font.Bold)
-                                    color: "white"
+                                    Text {
+                                        objectName: "weatherText"
+                                        text: vm.weatherText
+                                        font: TextStyle.font("body", Font.Bold)
+                                        color: "white"
+                                    }
+                                    Text {
+                                        objectName: "weatherAge"
+                                        visible: text !== ""
+                                        text: vm.weatherAge
+                                        font: TextStyle.font("caption2")
+                                        color: Qt.rgba(1, 1, 1, 0.85)
+                                    }
                                 }
                             }
                         }

@@ -6,11 +6,16 @@
 #include "motion.h"
 #include "services.h"
 
+#include <algorithm>
+
 HomeViewModel::HomeViewModel(QObject *parent)
     : ScreenViewModel(Speech::None, parent)
 {
     m_midnight.setSingleShot(true);
     connect(&m_midnight, &QTimer::timeout, this, &HomeViewModel::refreshFollowUps);
+    m_ageClock.setInterval(30'000);
+    connect(&m_ageClock, &QTimer::timeout, this, &HomeViewModel::weatherChanged);
+    m_ageClock.start();
 }
 
 void HomeViewModel::stateAttached()
@@ -20,6 +25,7 @@ void HomeViewModel::stateAttached()
         connect(m_state, &AppState::displayDetailChanged, this, &HomeViewModel::placeLineChanged);
         connect(m_state, &AppState::weatherTextChanged, this, &HomeViewModel::weatherChanged);
         connect(m_state, &AppState::weatherIconChanged, this, &HomeViewModel::weatherChanged);
+        connect(m_state, &AppState::weatherTimeChanged, this, &HomeViewModel::weatherChanged);
         connect(m_state, &AppState::historyChanged, this, &HomeViewModel::recentChanged);
         connect(m_state, &AppState::historyChanged, this, &HomeViewModel::refreshFollowUps);
         connect(m_state, &AppState::followUpDoneChanged, this, &HomeViewModel::refreshFollowUps);
@@ -60,6 +66,26 @@ QString HomeViewModel::weatherText() const
 QString HomeViewModel::weatherIcon() const
 {
     return m_state ? m_state->weatherIcon() : QString();
+}
+
+QString HomeViewModel::weatherAge() const
+{
+    return m_state ? ageText(m_state->weatherTime(), QDateTime::currentDateTimeUtc()) : QString();
+}
+
+QString HomeViewModel::ageText(const QDateTime &from, const QDateTime &now)
+{
+    if (!from.isValid())
+        return {};
+    // A clock set back reads as just now rather than as a time to come.
+    const qint64 seconds = std::max<qint64>(from.secsTo(now), 0);
+    if (seconds < 60)
+        return QStringLiteral("ahora");
+    if (seconds < 3600)
+        return QStringLiteral("hace %1 min").arg(seconds / 60);
+    if (seconds < 48 * 3600)
+        return QStringLiteral("hace %1 h").arg(seconds / 3600);
+    return QStringLiteral("hace %1 días").arg(seconds / 86400);
 }
 
 bool HomeViewModel::hasRecent() const

@@ -9,6 +9,7 @@
 #include "services.h"
 
 #include <QPointer>
+#include <QDateTime>
 #include <QPointF>
 #include <QString>
 #include <QTimer>
@@ -28,6 +29,8 @@ class HomeViewModel : public ScreenViewModel
     Q_PROPERTY(QString placeLine READ placeLine NOTIFY placeLineChanged)
     Q_PROPERTY(QString weatherText READ weatherText NOTIFY weatherChanged)
     Q_PROPERTY(QString weatherIcon READ weatherIcon NOTIFY weatherChanged)
+    // How old the forecast shown is ("ahora", "hace 5 min", "hace 3 h"); empty while there is none.
+    Q_PROPERTY(QString weatherAge READ weatherAge NOTIFY weatherChanged)
     Q_PROPERTY(bool hasRecent READ hasRecent NOTIFY recentChanged)
     Q_PROPERTY(QVariant recentRecord READ recentRecord NOTIFY recentChanged)
     // "Para revisar": the follow-up checks due today or late, as the maps of followUpRows().
@@ -55,6 +58,9 @@ public:
     [[nodiscard]] QString placeLine() const;
     [[nodiscard]] QString weatherText() const;
     [[nodiscard]] QString weatherIcon() const;
+    [[nodiscard]] QString weatherAge() const;
+    // The age of something that came at from, seen at now, in the home screen's few words.
+    [[nodiscard]] static QString ageText(const QDateTime &from, const QDateTime &now);
     [[nodiscard]] bool hasRecent() const;
     // The newest history entry, or an invalid value for an empty history.
     [[nodiscard]] QVariant recentRecord() const;
@@ -106,6 +112,8 @@ private:
     void refreshFollowUps();
 
     QPointer<ContentViewModel> m_root;
+    // The age grows while the screen shows it.
+    QTimer m_ageClock;
     bool m_reduceMotion = false;
     QPointF m_tilt;
     QPointF m_released;

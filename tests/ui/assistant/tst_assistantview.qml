@@ -4,7 +4,8 @@ import Brotela
 import BrotelaTest
 
 // The assistant chat against the stand-in: a typed question, its answer and chips, and the
-// trash button bringing the welcome block back; the root's sheet opening and closing it.
+// trash button bringing the welcome block back; the root's sheet opening and closing it; in a
+// long chat the typing row in view; a question that got no answer kept and sent again.
 Item {
     id: stage
     width: 390
@@ -26,6 +27,7 @@ Item {
         }
 
         function init() {
+            Fixture.setBackend("standin")
             Fixture.storeLanguage("es")
             AppState.voiceEnabled = false
             const cleaner = createTemporaryObject(assistantComponent, stage)
@@ -106,6 +108,56 @@ Item {
             tryCompare(view.model, "sending", false, 10000)
             tryVerify(() => rows(view).length === 2)
             compare(rows(view)[0].content, "¿Qué hago si llueve mañana?")
+        }
+
+        function test_typingRowScrollsIntoViewInALongChat() {
+            Fixture.fillChat(40)
+            Fixture.setBackend("silent")
+            const view = createTemporaryObject(assistantComponent, stage)
+            waitForRendering(view)
+            const list = child(view, "messageList")
+            child(view, "questionField").text = "¿Y si llueve toda la semana?"
+            mouseClick(child(view, "send"))
+            verify(view.model.sending)
+            const typing = child(view, "typingIndicator")
+            tryVerify(() => {
+                const top = typing.mapToItem(list, 0, 0).y
+                return typing.visible && top >= 0 && top + typing.height <= list.height + 1
+            }, 3000, "the typing row is within the message area")
+            Fixture.setBackend("standin")
+        }
+
+        function test_unansweredQuestionIsKeptAndSentAgain() {
+            Fixture.setBackend("refusing")
+            const view = createTemporaryObject(assistantComponent, stage)
+            waitForRendering(view)
+            child(view, "questionField").text = "¿Cuándo cosecho el cacao?"
+            mouseClick(child(view, "send"))
+            tryCompare(view.model, "sending", false, 10000)
+            compare(view.model.messages.count, 1)
+            tryVerify(() => rows(view).length === 1)
+            const question = rows(view)[0]
+            verify(question.isUser)
+            const failure = child(question, "failure")
+            tryVerify(() => failure.visible)
+            compare(child(question, "failureText").text,
+                    "No pude responder ahora mismo. Revisa tu conexión y vuelve a intentarlo.")
+            const again = child(question, "sendAgain")
+            compare(again.Accessible.name, "Enviar de nuevo")
+            verify(again.height >= 44)
+            const list = child(view, "messageList")
+            tryVerify(() => {
+                const bottom = again.mapToItem(list, 0, again.height).y
+                return bottom > 0 && bottom <= list.height + 1
+            }, 3000, "the way to send it again is in view")
+
+            Fixture.setBackend("standin")
+            mouseClick(again)
+            tryCompare(view.model, "sending", false, 10000)
+            compare(view.model.messages.count, 2)
+            tryVerify(() => rows(view).length === 2)
+            verify(!failure.visible)
+            verify(!rows(view)[1].isUser)
         }
 
         function test_rootSheetOpensTheChatAndCerrarClosesIt() {

@@ -2,6 +2,7 @@
 
 #include "assistantviewmodel.h"
 #include "chatlistmodel.h"
+#include "chatoutbox.h"
 #include "screenfixture.h"
 #include "speechservice.h"
 
@@ -13,13 +14,13 @@
 
 namespace {
 
-// Types the question, sends it and waits until its answer (or the failure text) has joined the chat.
+// Types the question, sends it and waits until it has been answered or has failed.
 bool ask(ScreenFixture &fixture, AssistantViewModel &screen, const QString &question)
 {
     const qsizetype before = fixture.state->chat().size();
     screen.setInput(question);
     screen.send();
-    return QTest::qWaitFor([&] { return fixture.state->chat().size() == before + 2 && !screen.sending(); }, 10000);
+    return fixture.state->chat().size() == before + 1 && QTest::qWaitFor([&] { return !screen.sending(); }, 10000);
 }
 
 QStringList spoken(const ScreenFixture &fixture)
@@ -49,8 +50,10 @@ private slots:
     void suggestionsChangeOnlyWithNonEmptyLists();
     void answerIsReadOnlyWithVoiceReadingOn_data();
     void answerIsReadOnlyWithVoiceReadingOn();
-    void failuresBecomeTheFixedAnswer_data();
-    void failuresBecomeTheFixedAnswer();
+    void failedQuestionStaysUnsent_data();
+    void failedQuestionStaysUnsent();
+    void failureTextNeverReachesTheService();
+    void questionInFlightSurvivesARestart();
     void dictationFillsTheFieldAndNeverSends();
     void answerAfterTheScreenHasGoneJoinsTheChat();
     void disappearingStopsDictationAndSpeech();
@@ -222,7 +225,7 @@ void TestAssistantViewModel::answerIsReadOnlyWithVoiceReadingOn()
     QCOMPARE(utterance.voice->locale, QLocale(QStringLiteral("pt_PT")));
 }
 
-void TestAssistantViewModel::failuresBecomeTheFixedAnswer_data()
+void TestAssistantViewModel::failedQuestionStaysUnsent_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -236,7 +239,10 @@ void TestAssistantViewModel::failuresBecomeTheFixedAnswer_data()
                                                   << false;
 }
 
-void TestAssistantViewModel::failuresBecomeTheFixedAnswer()
+// Whatever went wrong, the question stays in the chat as the farmer's, marked unsent, with the
+// fixed failure text shown under it (never stored, never spoken); one tap sends it again and
+// the answer then comes under it.
+void TestAssistantViewModel::failedQuestionStaysUnsent()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -247,17 +253,110 @@ void TestAssistantViewModel::failuresBecomeTheFixedAnswer()
     if (refused)
         QVERIFY(fixture.client.refuseConnections());
     auto screen = fixture.makeScreen<AssistantViewModel>();
+    QSignalSpy failed(ChatOutbox::of(fixture.state.get()), &ChatOutbox::failed);
     QVERIFY(ask(fixture, *screen, QStringLiteral("¿Llueve?")));
 
-    const ChatMessage last = fixture.state->chat().last();
-    QCOMPARE(last.role, QStringLiteral("assistant"));
-    QCOMPARE(last.content, AssistantViewModel::failureAnswer);
-    QVERIFY(!screen->sending());
+    QCOMPARE(failed.size(), 1);
+    const QList<ChatMessage> chat = fixture.state->chat();
+    QCOMPARE(chat.size(), 1);
+    QCOMPARE(chat.first().role, QStringLiteral("user"));
+    QCOMPARE(chat.first().content, QStringLiteral("¿Llueve?"));
+    QVERIFY(chat.first().unsent);
+    QCOMPARE(screen->messages()->data(screen->messages()->index(0), ChatListModel::UnsentRole), QVariant(true));
+    QCOMPARE(AppState(&fixture.store).chat(), chat);
+    QVERIFY(screen->sendingId().isEmpty());
     QCOMPARE(screen->suggestions(), AssistantViewModel::defaultSuggestions());
     QVERIFY(spoken(fixture).isEmpty());
-    // The farmer can ask again.
+    // The farmer can ask something else.
     screen->setInput(QStringLiteral("¿Llueve?"));
     QVERIFY(screen->canSend());
+
+    fixture.client.manager.setTarget(fixture.client.server.origin());
+    fixture.client.server.setReply(RawHttpServer::replyWith(200, ScreenFixture::assistantReply(QStringLiteral("Mañana sí."), {})));
+    const qsizetype before = fixture.client.server.requests().size();
+    screen->resend(chat.first().id.toString());
+    QVERIFY(screen->sending());
+    QCOMPARE(screen->sendingId(), chat.first().id.toString(QUuid::WithoutBraces));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->sending(), 10000);
+
+    QCOMPARE(fixture.client.server.requests().size(), before + 1);
+    QCOMPARE(fixture.requestBody(before).value(QStringLiteral("question")).toString(), QStringLiteral("¿Llueve?"));
+    QCOMPARE(fixture.requestBody(before).value(QStringLiteral("history")).toArray(), QJsonArray());
+    const QList<ChatMessage> answered = fixture.state->chat();
+    QCOMPARE(answered.size(), 2);
+    QCOMPARE(answered.at(0).id, chat.first().id);
+    QVERIFY(!answered.at(0).unsent);
+    QCOMPARE(answered.at(1).content, QStringLiteral("Mañana sí."));
+    QCOMPARE(spoken(fixture), QStringList{QStringLiteral("speak Mañana sí.")});
+}
+
+// The history the service hears holds only what was really said: no unanswered question and no
+// failure text, neither one from this run nor one an older version stored as an answer.
+void TestAssistantViewModel::failureTextNeverReachesTheService()
+{
+    ScreenFixture fixture;
+    ChatMessage oldQuestion;
+    oldQuestion.role = QStringLiteral("user");
+    oldQuestion.content = QStringLiteral("¿Cuándo podo?");
+    ChatMessage oldFailure;
+    oldFailure.role = QStringLiteral("assistant");
+    oldFailure.content = ChatOutbox::failureAnswer;
+    ChatMessage oldAnswer;
+    oldAnswer.role = QStringLiteral("assistant");
+    oldAnswer.content = QStringLiteral("En la época seca.");
+    fixture.state->setChat({oldQuestion, oldFailure, oldAnswer});
+    auto screen = fixture.makeScreen<AssistantViewModel>();
+
+    QVERIFY(fixture.client.refuseConnections());
+    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Llueve?")));
+    fixture.client.manager.setTarget(fixture.client.server.origin());
+    fixture.client.server.setReply(RawHttpServer::replyWith(200, ScreenFixture::assistantReply(QStringLiteral("Poco."), {})));
+    QVERIFY(ask(fixture, *screen, QStringLiteral("¿Y el viento?")));
+
+    QCOMPARE(fixture.client.server.requests().size(), 1);
+    QCOMPARE(fixture.requestBody(0).value(QStringLiteral("history")).toArray(), historyOf({oldQuestion, oldAnswer}));
+    for (const ChatMessage &message : fixture.state->chat())
+        QVERIFY(message.content != ChatOutbox::failureAnswer || message.id == oldFailure.id);
+}
+
+// A question whose answer had not come when the app was killed is kept unsent; the next start,
+// offline, sends nothing; when the network is back it is sent once, and only once.
+void TestAssistantViewModel::questionInFlightSurvivesARestart()
+{
+    ScreenFixture fixture;
+    RawHttpServer::Reply silent;
+    silent.neverAnswer = true;
+    fixture.client.server.setReplies({silent});
+    fixture.client.server.setReply(RawHttpServer::replyWith(200, ScreenFixture::assistantReply(QStringLiteral("Sí, con cobre."), {})));
+    {
+        auto screen = fixture.makeScreen<AssistantViewModel>();
+        screen->setInput(QStringLiteral("¿Puedo fumigar hoy?"));
+        screen->send();
+        QTRY_COMPARE(fixture.client.server.requests().size(), 1);
+    }
+    // What a kill leaves behind is what is in the store.
+    fixture.services.reachability.setStatus(Reachability::Status::Offline);
+    AppState restarted(&fixture.store);
+    QCOMPARE(restarted.chat().size(), 1);
+    QVERIFY(restarted.chat().first().unsent);
+    ChatOutbox *outbox = ChatOutbox::of(&restarted, &fixture.services.reachability);
+    outbox->resume();
+    QCOMPARE(outbox->sendingId(), QUuid());
+
+    fixture.services.reachability.setStatus(Reachability::Status::Online);
+    QCOMPARE(outbox->sendingId(), restarted.chat().first().id);
+    QTRY_VERIFY_WITH_TIMEOUT(outbox->sendingId().isNull(), 10000);
+    QCOMPARE(fixture.client.server.requests().size(), 2);
+    QCOMPARE(fixture.requestBody(1).value(QStringLiteral("question")).toString(), QStringLiteral("¿Puedo fumigar hoy?"));
+    QCOMPARE(restarted.chat().size(), 2);
+    QVERIFY(!restarted.chat().first().unsent);
+    QCOMPARE(restarted.chat().last().content, QStringLiteral("Sí, con cobre."));
+
+    // Back and forth again: nothing waits, nothing goes.
+    fixture.services.reachability.setStatus(Reachability::Status::Offline);
+    fixture.services.reachability.setStatus(Reachability::Status::Online);
+    QTest::qWait(100);
+    QCOMPARE(fixture.client.server.requests().size(), 2);
 }
 
 void TestAssistantViewModel::dictationFillsTheFieldAndNeverSends()

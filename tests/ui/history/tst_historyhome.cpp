@@ -116,6 +116,9 @@ private slots:
     void scanCardsSetModeThenTab();
     void assistantCardOpensTheSheet();
     void weatherChipRequestsOncePerTap();
+    void weatherAgeText_data();
+    void weatherAgeText();
+    void keptWeatherShownWithItsAge();
     void recentIsTheNewestEntry();
     void tiltFollowsTheDrag_data();
     void tiltFollowsTheDrag();
@@ -444,6 +447,49 @@ void TestHistoryHome::firstStartTexts()
     QCOMPARE(weather.count(), 1);
     QCOMPARE(home.placeLine(), QStringLiteral("Malabo · Bioko Norte, Guinea Ecuatorial"));
     QCOMPARE(home.weatherText(), QStringLiteral("27°"));
+}
+
+void TestHistoryHome::weatherAgeText_data()
+{
+    QTest::addColumn<qint64>("seconds"); // how long ago; negative for a clock set back
+    QTest::addColumn<QString>("text");
+    QTest::newRow("just now") << qint64(0) << QStringLiteral("ahora");
+    QTest::newRow("under a minute") << qint64(59) << QStringLiteral("ahora");
+    QTest::newRow("a minute") << qint64(60) << QStringLiteral("hace 1 min");
+    QTest::newRow("five minutes") << qint64(5 * 60 + 30) << QStringLiteral("hace 5 min");
+    QTest::newRow("under an hour") << qint64(3599) << QStringLiteral("hace 59 min");
+    QTest::newRow("an hour") << qint64(3600) << QStringLiteral("hace 1 h");
+    QTest::newRow("three hours") << qint64(3 * 3600 + 1800) << QStringLiteral("hace 3 h");
+    QTest::newRow("almost two days") << qint64(47 * 3600) << QStringLiteral("hace 47 h");
+    QTest::newRow("two days") << qint64(48 * 3600) << QStringLiteral("hace 2 días");
+    QTest::newRow("clock set back") << qint64(-600) << QStringLiteral("ahora");
+}
+
+void TestHistoryHome::weatherAgeText()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    const QDateTime now = QDateTime(QDate(2026, 12, 31), QTime(18, 0), Qt::UTC);
+    QCOMPARE(HomeViewModel::ageText(now.addSecs(-seconds), now), text);
+    QCOMPARE(HomeViewModel::ageText(QDateTime(), now), QString());
+}
+
+// A start with no network: the chip shows the forecast kept for the place, and how old it is.
+void TestHistoryHome::keptWeatherShownWithItsAge()
+{
+    Start start;
+    const QDateTime threeHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600 - 60);
+    WeatherCache(&start.store).keep({3.75, 8.78, CurrentWeather{27.4, 3}, threeHoursAgo});
+    AppState restarted(&start.store);
+    HomeViewModel home;
+    home.setState(&restarted);
+    QCOMPARE(home.weatherText(), QStringLiteral("27°"));
+    QCOMPARE(home.weatherIcon(), QStringLiteral("cloud.fill"));
+    QCOMPARE(home.weatherAge(), QStringLiteral("hace 3 h"));
+    // Before any forecast there is no age to show.
+    HomeViewModel fresh;
+    fresh.setState(start.state.get());
+    QCOMPARE(fresh.weatherAge(), QString());
 }
 
 void TestHistoryHome::scanCardsSetModeThenTab_data()

@@ -127,7 +127,7 @@ private slots:
     void retakeDropsThePhotoAndAnalyzeSendsIt();
     void successHeadsTheHistoryAndOpensTheResult();
     void bothModesSendTheSameRequest();
-    void unreachableServiceShowsQtsTextUntilTheNextAnalysis();
+    void unreachableServiceShowsItsSentenceUntilTheNextAnalysis();
     void answerAfterTheScreenIsGoneIsStillStored();
     void refusedCameraLeavesTheGalleryWorking();
 };
@@ -318,8 +318,9 @@ void TestScanViewModel::bothModesSendTheSameRequest()
     QCOMPARE(screen.state->history().at(0).organ, screen.state->history().at(1).organ);
 }
 
-void TestScanViewModel::unreachableServiceShowsQtsTextUntilTheNextAnalysis()
+void TestScanViewModel::unreachableServiceShowsItsSentenceUntilTheNextAnalysis()
 {
+    // Qt's own Spanish texts are loaded, as in the app, and still not what the farmer reads.
     QTranslator spanish;
     QVERIFY(spanish.load(QLocale(QLocale::Spanish), u"qtbase"_s, u"_"_s,
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
@@ -331,8 +332,8 @@ void TestScanViewModel::unreachableServiceShowsQtsTextUntilTheNextAnalysis()
 
     QVERIFY(screen.review());
     QVERIFY(screen.analyzeAndWait());
-    QCOMPARE(screen.model->error(), u"Conexión rechazada"_s);
-    QCOMPARE(screen.model->message(), u"Conexión rechazada"_s);
+    QCOMPARE(screen.model->error(), TransferError::text(TransferError::Kind::Unreachable));
+    QCOMPARE(screen.model->message(), TransferError::text(TransferError::Kind::Unreachable));
     QVERIFY(screen.model->analyzingImage().isNull());
     QVERIFY(!screen.model->hasCaptured());
     QVERIFY(!screen.model->hasResult());
@@ -340,7 +341,7 @@ void TestScanViewModel::unreachableServiceShowsQtsTextUntilTheNextAnalysis()
 
     screen.client.manager.setTarget(screen.client.server.origin());
     QVERIFY(screen.review());
-    QCOMPARE(screen.model->error(), u"Conexión rechazada"_s);
+    QCOMPARE(screen.model->error(), TransferError::text(TransferError::Kind::Unreachable));
     screen.model->analyze();
     QCOMPARE(screen.model->error(), QString());
     QTRY_VERIFY(screen.model->hasResult());
