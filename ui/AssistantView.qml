@@ -120,15 +120,22 @@ Item {
                         visible: viewModel.sending
                         height: visible ? typing.implicitHeight + messageList.spacing : 0
 
+                        // The wait, as a screen reader meets it: a status line naming it.
                         Row {
                             id: typing
+                            objectName: "typingStatus"
                             y: messageList.spacing
                             spacing: 8
-                            BusyIndicator {
+                            Accessible.role: Accessible.StatusBar
+                            Accessible.name: "Escribiendo…"
+                            Accessible.ignored: !viewModel.sending
+                            Spinner {
+                                objectName: "typingSpinner"
                                 anchors.verticalCenter: parent.verticalCenter
                                 running: viewModel.sending
-                                implicitWidth: 20
-                                implicitHeight: 20
+                                Accessible.role: Accessible.Animation
+                                Accessible.name: "Esperando la respuesta"
+                                Accessible.ignored: !viewModel.sending
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -293,6 +300,45 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // The phone's small activity spinner: eight spokes fading round the circle, the brightest
+    // stepping on an eighth of a turn at a time (still under reduce motion).
+    component Spinner: Item {
+        id: spinner
+        property bool running: true
+        property color color: Theme.secondaryText
+        property int phase: 0
+        implicitWidth: 20
+        implicitHeight: 20
+        rotation: phase * 45
+
+        Repeater {
+            model: 8
+            Rectangle {
+                id: spoke
+                required property int index
+                x: (spinner.width - width) / 2
+                width: Math.max(2, spinner.width * 0.11)
+                height: spinner.height * 0.3
+                radius: width / 2
+                color: spinner.color
+                // The trail fades behind the leading spoke, against the turn.
+                opacity: 1 - 0.8 * spoke.index / 8
+                transform: Rotation {
+                    origin.x: spoke.width / 2
+                    origin.y: spinner.height / 2
+                    angle: -45 * spoke.index
+                }
+            }
+        }
+
+        Timer {
+            interval: 125
+            repeat: true
+            running: spinner.running && spinner.visible && !screen.reduceMotion
+            onTriggered: spinner.phase = (spinner.phase + 1) % 8
         }
     }
 

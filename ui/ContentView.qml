@@ -335,6 +335,9 @@ Item {
         readonly property real labelScale: 1 + 0.08 * emphasis
 
         Accessible.name: title
+        // The tab in view reads as selected.
+        Accessible.selectable: selectable
+        Accessible.selected: selected
         onClicked: if (selectable) rootModel.tab = index
         face: label
 
@@ -423,9 +426,16 @@ Item {
     // Over everything, sheets included, wherever they were opened: the permission prompt
     // while a request waits.
     PermissionPrompt {
+        id: permissionPrompt
         objectName: "permissionPrompt"
         parent: root.Window.window ? root.Window.window.contentItem : root
         z: 100000
         permissions: DesktopPermissions
+    }
+
+    // Modal for a screen reader too: only the question is left to read while it asks.
+    AccessibleCover {
+        above: permissionPrompt
+        active: permissionPrompt.shown
     }
 }

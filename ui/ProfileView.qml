@@ -47,11 +47,15 @@ Item {
                                 text: "Brotela"
                                 font: TextStyle.font("title2", Font.Bold)
                                 color: "black"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                             Text {
                                 text: viewModel.version
                                 font: TextStyle.font("body")
                                 color: Theme.secondaryText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                     }
@@ -185,6 +189,8 @@ Item {
             font: TextStyle.font("body")
             color: "black"
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

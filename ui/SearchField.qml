@@ -55,6 +55,8 @@ Rectangle {
         width: visible ? 28 : 0
         height: 28
         Accessible.name: "Borrar búsqueda"
+        // Only while there is something to clear, as it is drawn.
+        Accessible.ignored: !visible
         onClicked: {
             input.clear()
             field.edited("")

@@ -3,6 +3,7 @@
 // to the stand-in in process.
 
 #include "accessibility.h"
+#include "accessibletree.h"
 #include "appstate.h"
 #include "brotelaapi.h"
 #include "appstateforeign.h"
@@ -161,6 +162,7 @@ public slots:
         AccessibilityForeign::setInstance(&m_accessibility);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "ResultFixtures", &m_resultFixtures);
+        qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "AccessibleTree", &m_accessibleTree);
     }
 
 private:
@@ -170,6 +172,7 @@ private:
     TestServices m_services;
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions, m_services};
     ResultFixtures m_resultFixtures;
+    AccessibleTree m_accessibleTree;
     Accessibility m_accessibility{false};
     StandinServer m_standin;
     std::unique_ptr<StandinNetworkAccessManager> m_network;
