@@ -240,7 +240,7 @@ Item {
                             symbolSize: TextStyle.size("title3")
                             fill: viewModel.listening ? Theme.red : Theme.forest
                             symbolColor: "white"
-                            Accessible.name: viewModel.listening ? "Detener dictado" : "Dictar pregunta"
+                            accessibleName: viewModel.listening ? "Detener dictado" : "Dictar pregunta"
                             onClicked: viewModel.toggleListening()
                         }
 
@@ -294,7 +294,7 @@ Item {
                             fill: Theme.gold
                             symbolColor: Theme.deepForest
                             enabled: viewModel.canSend
-                            Accessible.name: "Enviar"
+                            accessibleName: "Enviar"
                             onClicked: viewModel.send()
                         }
                     }
@@ -343,8 +343,10 @@ Item {
     }
 
     // A round icon button of the input bar: the symbol with 12 points around it on a disc.
+    // Its node in the accessibility tree says when it cannot be used, as its look does.
     component RoundButton: AbstractButton {
         id: round
+        property string accessibleName
         property string symbol
         property real symbolSize: TextStyle.size("body")
         property int symbolWeight: Font.Normal
@@ -356,6 +358,16 @@ Item {
         implicitWidth: Math.max(glyph.implicitWidth, glyph.implicitHeight) + 2 * padding
         implicitHeight: implicitWidth
         opacity: enabled ? 1 : 0.4
+        Accessible.ignored: true
+
+        AccessibleButton {
+            objectName: "accessibleButton"
+            anchors.fill: parent
+            target: round
+            Accessible.role: Accessible.Button
+            Accessible.name: round.accessibleName
+        }
+
         contentItem: Icon {
             id: glyph
             name: round.symbol

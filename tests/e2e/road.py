@@ -126,7 +126,9 @@ class Road:
         self.forecasts_before_start = len(self.forecasts())
         with self.step(f"{label}-start"):
             self.process, self.window = self.session.start_app(label)
-            self.window.find("Inicio", BUTTON, timeout=30)
+            # Home, or on a first start the language chooser that covers it.
+            wait_for("home or the language chooser", lambda: self.window.all_shown(
+                lambda a: a.name in ("Inicio", "Elige tu idioma")), timeout=30)
 
     def quit(self, label):
         self.window.shot(f"{label}-before-quit")
@@ -206,6 +208,9 @@ class Road:
             # The overlay stands in front of the whole scan screen, its way home included.
             if w.all_shown(lambda a: a.name == "Volver al inicio"):
                 raise StepFailed("the way home shows over the scanning overlay")
+            # Nor can a screen reader reach the scan screen's controls under it.
+            if w.all_shown(lambda a: a.name in ("Tomar foto", "Galería")):
+                raise StepFailed("the scan screen's controls are reachable under the scanning overlay")
         with self.step("result"):
             w.wait_gone("Analizando", pyatspi.ROLE_ANIMATION, timeout=DIAGNOSE_DELAY_MS / 1000 + 30)
             if [r for r in self.requests_to("/api/diagnose") if r[2] != 200]:
@@ -256,10 +261,19 @@ class Road:
         w = self.window
         with self.step("preguntar-asistente"):
             self.open_assistant()
+            # The result under the sheet is out of a screen reader's reach.
+            if w.all_shown(lambda a: a.name in ("Preguntar a la asistente", "Tratamiento aplicado ✓",
+                                                 "Marcar tratamiento aplicado")):
+                raise StepFailed("the result's buttons are reachable under the assistant sheet")
         with self.step("question-answer"):
             asked = len(self.requests_to("/api/assistant"))
+            # With nothing typed, "Enviar" says it cannot be used, as it is drawn.
+            if w.find("Enviar", BUTTON).accessible.getState().contains(pyatspi.STATE_ENABLED):
+                raise StepFailed("\"Enviar\" reports enabled with an empty question")
             w.tap(w.find("Pregunta", pyatspi.ROLE_TEXT))
             w.type_text(self.question)
+            wait_for("\"Enviar\" to become usable", lambda: w.find("Enviar", BUTTON).accessible.getState()
+                     .contains(pyatspi.STATE_ENABLED), timeout=10)
             w.tap_named("Enviar", BUTTON)
             wait_for("the assistant's answer", lambda: len(self.requests_to("/api/assistant")) > asked
                      and self.requests_to("/api/assistant")[-1][2] == 200, timeout=30)

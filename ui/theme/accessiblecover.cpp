@@ -1,23 +1,9 @@
 #include "accessiblecover.h"
 
+#include "accessibleattachment.h"
+
 #include <QAccessible>
 #include <QQuickWindow>
-
-namespace {
-
-// The item's Accessible attachment, if QML or the controls made one. Qt keeps it as a child of
-// the item and offers no public type for it; an item without one is not in the tree at all, and
-// making one here would put it there.
-QObject *accessibleAttachment(QQuickItem *item)
-{
-    for (QObject *child : item->children()) {
-        if (child->inherits("QQuickAccessibleAttached"))
-            return child;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 AccessibleCover::~AccessibleCover()
 {

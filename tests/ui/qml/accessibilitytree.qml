@@ -292,15 +292,23 @@ Item {
             verify(view)
             view.model.clearChat()
             waitForRendering(view)
-            const send = child(view, "send")
-            compare(shownNamed(view, "Enviar").length, 1)
-            verify(AccessibleTree.node(send).disabled)
+            // The send button's node in the tree, as a screen reader meets it.
+            const send = child(child(view, "send"), "accessibleButton")
+            const sendNode = () => {
+                const nodes = shownNamed(view, "Enviar")
+                compare(nodes.length, 1)
+                compare(nodes[0].role, Accessible.Button)
+                verify(nodes[0].width >= 44 && nodes[0].height >= 44)
+                return nodes[0]
+            }
+            verify(sendNode().disabled)
             AccessibleTree.act(send, AccessibleTree.pressAction())
             compare(view.model.messages.count, 0)
+            verify(!view.model.sending)
             verify(!reachable(view, "Escribiendo…"))
 
             child(view, "questionField").text = "¿Cuándo siembro?"
-            verify(!AccessibleTree.node(send).disabled)
+            verify(!sendNode().disabled)
             verify(AccessibleTree.act(send, AccessibleTree.pressAction()))
             verify(view.model.sending)
             const status = shownNamed(view, "Escribiendo…")
