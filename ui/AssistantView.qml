@@ -128,14 +128,14 @@ Item {
                             spacing: 8
                             Accessible.role: Accessible.StatusBar
                             Accessible.name: "Escribiendo…"
-                            Accessible.ignored: !viewModel.sending
+                            Accessible.ignored: !typing.visible
                             Spinner {
                                 objectName: "typingSpinner"
                                 anchors.verticalCenter: parent.verticalCenter
-                                running: viewModel.sending
+                                running: typing.visible
                                 Accessible.role: Accessible.Animation
                                 Accessible.name: "Esperando la respuesta"
-                                Accessible.ignored: !viewModel.sending
+                                Accessible.ignored: !typing.visible
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -240,7 +240,7 @@ Item {
                             symbolSize: TextStyle.size("title3")
                             fill: viewModel.listening ? Theme.red : Theme.forest
                             symbolColor: "white"
-                            accessibleName: viewModel.listening ? "Detener dictado" : "Dictar pregunta"
+                            Accessible.name: viewModel.listening ? "Detener dictado" : "Dictar pregunta"
                             onClicked: viewModel.toggleListening()
                         }
 
@@ -294,7 +294,7 @@ Item {
                             fill: Theme.gold
                             symbolColor: Theme.deepForest
                             enabled: viewModel.canSend
-                            accessibleName: "Enviar"
+                            Accessible.name: "Enviar"
                             onClicked: viewModel.send()
                         }
                     }
@@ -308,7 +308,6 @@ Item {
     component Spinner: Item {
         id: spinner
         property bool running: true
-        property color color: Theme.secondaryText
         property int phase: 0
         implicitWidth: 20
         implicitHeight: 20
@@ -319,16 +318,16 @@ Item {
             Rectangle {
                 id: spoke
                 required property int index
-                x: (spinner.width - width) / 2
-                width: Math.max(2, spinner.width * 0.11)
-                height: spinner.height * 0.3
+                x: (parent.width - width) / 2
+                width: Math.max(2, parent.width * 0.11)
+                height: parent.height * 0.3
                 radius: width / 2
-                color: spinner.color
+                color: Theme.secondaryText
                 // The trail fades behind the leading spoke, against the turn.
                 opacity: 1 - 0.8 * spoke.index / 8
                 transform: Rotation {
                     origin.x: spoke.width / 2
-                    origin.y: spinner.height / 2
+                    origin.y: spoke.parent.height / 2
                     angle: -45 * spoke.index
                 }
             }
@@ -337,7 +336,7 @@ Item {
         Timer {
             interval: 125
             repeat: true
-            running: spinner.running && spinner.visible && !screen.reduceMotion
+            running: spinner.running && spinner.visible && !Accessibility.reduceMotion
             onTriggered: spinner.phase = (spinner.phase + 1) % 8
         }
     }
@@ -346,7 +345,6 @@ Item {
     // Its node in the accessibility tree says when it cannot be used, as its look does.
     component RoundButton: AbstractButton {
         id: round
-        property string accessibleName
         property string symbol
         property real symbolSize: TextStyle.size("body")
         property int symbolWeight: Font.Normal
@@ -365,7 +363,7 @@ Item {
             anchors.fill: parent
             target: round
             Accessible.role: Accessible.Button
-            Accessible.name: round.accessibleName
+            Accessible.name: round.Accessible.name
         }
 
         contentItem: Icon {
