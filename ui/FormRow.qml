@@ -26,7 +26,7 @@ Pressable {
     Accessible.role: tappable ? Accessible.Button : Accessible.Row
     // A row that only holds its content is no button: a screen reader meets the content itself
     // (the text, the switch, the slider).
-    Accessible.ignored: !tappable
+    Accessible.ignored: !tappable || !visible
 
     background: GroupedRowBackground {
         first: row.first

@@ -221,7 +221,6 @@ Item {
                 width: backRow.implicitWidth + 8
                 // Named for where it leads, apart from the tab of the same name.
                 Accessible.name: navigation.previousTitle !== "" ? "Volver a " + navigation.previousTitle : navigation.backTitle
-                Accessible.ignored: !visible
                 onClicked: navigation.pop()
                 contentItem: Row {
                     id: backRow

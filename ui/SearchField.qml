@@ -15,6 +15,7 @@ Rectangle {
     color: Qt.rgba(118 / 255, 118 / 255, 128 / 255, 0.12)
     Accessible.role: Accessible.EditableText
     Accessible.name: placeholder
+    Accessible.ignored: !visible
 
     Icon {
         id: glass
@@ -36,6 +37,7 @@ Rectangle {
         onTextEdited: field.edited(text)
         Accessible.role: Accessible.EditableText
         Accessible.name: field.placeholder
+        Accessible.ignored: !visible
 
         Text {
             anchors.fill: parent
@@ -55,8 +57,6 @@ Rectangle {
         width: visible ? 28 : 0
         height: 28
         Accessible.name: "Borrar búsqueda"
-        // Only while there is something to clear, as it is drawn.
-        Accessible.ignored: !visible
         onClicked: {
             input.clear()
             field.edited("")

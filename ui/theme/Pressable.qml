@@ -15,6 +15,8 @@ AbstractButton {
     readonly property real pressAmount: down ? 1 : 0
 
     Accessible.role: Accessible.Button
+    // A control that is not drawn is not in a screen reader's way either.
+    Accessible.ignored: !visible
     Accessible.onPressAction: clicked()
     focusPolicy: Qt.NoFocus
     background: null

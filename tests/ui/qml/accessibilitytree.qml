@@ -149,8 +149,10 @@ Item {
             for (const name of covered)
                 verify(reachable(root, name), "reachable before: " + name)
             open()
+            // Out of the tree, not merely hidden in it.
+            const inTree = AccessibleTree.nodes(root)
             for (const name of covered)
-                verify(!reachable(root, name), "covered: " + name)
+                verify(!inTree.some(node => node.name === name), "covered: " + name)
             for (const name of over)
                 verify(reachable(root, name), "over: " + name)
             // What a screen reader can land on has a place on the screen.
@@ -320,6 +322,46 @@ Item {
             tryCompare(view.model, "sending", false, 10000)
             verify(!reachable(view, "Escribiendo…"))
             view.model.clearChat()
+        }
+
+        // On every tab and in the assistant, nothing hidden lingers in the tree: every node has a
+        // place on the screen, and every button a name. "Borrar búsqueda" is there only while
+        // there is text to clear.
+        function test_treeHoldsOnlyWhatIsDrawn_data() {
+            return [
+                { tag: "Inicio", tab: 0 },
+                { tag: "scan", tab: 1 },
+                { tag: "Mi finca", tab: 2, search: true },
+                { tag: "Perfil", tab: 3 },
+                { tag: "Asistente", tab: 0, assistant: true },
+            ]
+        }
+
+        function test_treeHoldsOnlyWhatIsDrawn(data) {
+            Fixture.addRecord("Mazorca negra", "Cacao", 0.9, true)
+            const view = makeContent(data.tab)
+            if (data.assistant) {
+                view.model.showAssistant = true
+                sheetUp(child(view, "assistantSheet"))
+            }
+            const check = () => {
+                const nodes = AccessibleTree.nodes(view)
+                verify(nodes.length > 3)
+                for (const node of nodes) {
+                    verify(!node.invisible, "hidden but in the tree: " + node.name + " (" + node.objectName + ")")
+                    verify(node.width > 0 && node.height > 0, "extents of " + node.name + " (" + node.objectName + ")")
+                    if (node.role === Accessible.Button)
+                        verify(node.name !== "", "a button without a name: " + node.objectName)
+                }
+            }
+            check()
+            if (!data.search)
+                return
+            verify(!AccessibleTree.nodes(view).some(node => node.name === "Borrar búsqueda"))
+            view.currentScreen.viewModel.query = "cac"
+            tryVerify(() => reachable(view, "Borrar búsqueda"))
+            check()
+            view.currentScreen.viewModel.query = ""
         }
     }
 }
