@@ -17,7 +17,8 @@ AbstractButton {
     Accessible.role: Accessible.Button
     // A control that is not drawn is not in a screen reader's way either.
     Accessible.ignored: !visible
-    Accessible.onPressAction: clicked()
+    // A screen reader's press does what a tap does: nothing while the control is disabled.
+    Accessible.onPressAction: if (enabled) clicked()
     focusPolicy: Qt.NoFocus
     background: null
     hoverEnabled: false
