@@ -334,12 +334,21 @@ Item {
                                               1 + (Theme.gold.b - 1) * tintAmount, 0.85 + 0.15 * tintAmount)
         readonly property real labelScale: 1 + 0.08 * emphasis
 
-        Accessible.name: title
-        // The tab in view reads as selected.
-        Accessible.selectable: selectable
-        Accessible.selected: selected
+        Accessible.ignored: true
         onClicked: if (selectable) rootModel.tab = index
         face: label
+
+        // A tab, the one in view selected; the assistant's button is a plain button.
+        AccessibleButton {
+            objectName: "accessibleButton"
+            anchors.fill: parent
+            target: navButton
+            Accessible.role: navButton.selectable ? Accessible.PageTab : Accessible.Button
+            Accessible.name: navButton.title
+            Accessible.selectable: navButton.selectable
+            Accessible.selected: navButton.selected
+            Accessible.ignored: !navButton.visible
+        }
 
         contentItem: Item {
             Column {

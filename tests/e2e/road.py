@@ -22,6 +22,8 @@ from session import Session
 from window import StepFailed, colour_distance, filled_photo_colour, photo_colour, wait_for
 
 BUTTON = pyatspi.ROLE_PUSH_BUTTON
+# The floating bar's tabs.
+TAB = pyatspi.ROLE_PAGE_TAB
 HEADING = pyatspi.ROLE_HEADING
 LABEL = pyatspi.ROLE_LABEL
 
@@ -242,7 +244,7 @@ class Road:
             w.wait_gone("Preguntar a la asistente", BUTTON)
             w.find("Tomar foto", BUTTON)
             w.tap_named("Volver al inicio", BUTTON)
-            w.find("Inicio", BUTTON)
+            w.find("Inicio", TAB)
             w.wait_gone("Tomar foto", BUTTON)
 
     def mark_applied(self):
@@ -312,9 +314,14 @@ class Road:
         """The history tab, once home has slid away: home's recent card names the same
         diagnosis and would otherwise be found on its way out."""
         w = self.window
-        w.tap_named("Mi finca", BUTTON)
+        w.tap_named("Mi finca", TAB)
         w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT)
         w.wait_gone("Identificar", BUTTON)
+        # A screen reader hears which tab is in view.
+        if not w.find("Mi finca", TAB).accessible.getState().contains(pyatspi.STATE_SELECTED):
+            raise StepFailed("the \"Mi finca\" tab does not read as selected")
+        if w.find("Inicio", TAB).accessible.getState().contains(pyatspi.STATE_SELECTED):
+            raise StepFailed("the \"Inicio\" tab still reads as selected")
 
     @staticmethod
     def _thumbnail_of(row):
@@ -357,7 +364,7 @@ class Road:
     def switch_to_french(self):
         w = self.window
         with self.step("profile-francais"):
-            w.tap_named("Perfil", BUTTON)
+            w.tap_named("Perfil", TAB)
             w.tap(w.reveal("Idioma", BUTTON))
             w.tap(w.find("Français", pyatspi.ROLE_MENU_ITEM, contains=True))
             wait_for("the language row to show Français", lambda: any(
@@ -371,7 +378,7 @@ class Road:
             french = expected.get("text")
             if not french or french == self.condition:
                 raise StepFailed(f"the stand-in has no French for {self.condition!r}: {expected}")
-            w.tap_named("Mi finca", BUTTON)
+            w.tap_named("Mi finca", TAB)
             w.tap(w.find(self.condition, BUTTON, contains=True))
             w.find(french, HEADING, timeout=30)
 
@@ -396,7 +403,7 @@ class Road:
         w = self.window
         with self.step("nothing-stored"):
             w.tap_named("Volver al inicio", BUTTON)
-            w.tap_named("Mi finca", BUTTON)
+            w.tap_named("Mi finca", TAB)
             self.label_containing("Escanea tu primera planta y su diagnóstico vivirá aquí.")
 
 

@@ -72,6 +72,8 @@ private:
             {QStringLiteral("description"), iface->text(QAccessible::Description)},
             {QStringLiteral("role"), int(iface->role())},
             {QStringLiteral("objectName"), iface->object() ? iface->object()->objectName() : QString()},
+            // The item behind the node, for a test to tap.
+            {QStringLiteral("item"), QVariant::fromValue(iface->object())},
             {QStringLiteral("invisible"), bool(state.invisible)},
             {QStringLiteral("disabled"), bool(state.disabled)},
             {QStringLiteral("checkable"), bool(state.checkable)},

@@ -51,8 +51,13 @@ public:
     // What a first start finds: no language stored.
     Q_INVOKABLE void forgetLanguage() { m_store.remove(QStringLiteral("appLanguage")); }
     Q_INVOKABLE void storeLanguage(const QString &code) { m_store.setString(QStringLiteral("appLanguage"), code); }
-    // A request the in-app prompt answers, as the camera or the location would make it.
-    Q_INVOKABLE void askForLocation() { m_prompted.request(Permissions::Resource::Location); }
+    // A request the in-app prompt answers, as the camera or the location would make it; an
+    // earlier test's answer is forgotten, so the prompt always shows.
+    Q_INVOKABLE void askForLocation()
+    {
+        m_store.remove(DesktopPermissions::storeKey(Permissions::Resource::Location));
+        m_prompted.request(Permissions::Resource::Location);
+    }
     // History entries as the scan flow leaves them, newest first; photo makes a real JPEG.
     Q_INVOKABLE void clearHistory() { m_state->setHistory({}); }
     Q_INVOKABLE void addRecord(const QString &condition, const QString &crop, double confidence, bool photo)

@@ -71,6 +71,13 @@ public:
         state.disabled = !target || !target->isEnabled();
         state.focusable = true;
         state.pressed = target && target->property("down").toBool();
+        // What QML says of the choice: a selected tab, a checked option.
+        if (const QObject *attachment = accessibleAttachment(self)) {
+            state.selectable = attachment->property("selectable").toBool();
+            state.selected = attachment->property("selected").toBool();
+            state.checkable = attachment->property("checkable").toBool();
+            state.checked = attachment->property("checked").toBool();
+        }
         return state;
     }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// A button's node in the accessibility tree that tells whether the button can be used. Qt 6.4's
-// own nodes for Qt Quick controls never report a disabled state, so a screen reader hears a
-// greyed-out button as ready. Laid over its target (anchors.fill), with the target's
-// Accessible.ignored set and the name and role given here; a screen reader's press clicks the
-// target while it is enabled and does nothing otherwise.
+// A button's node in the accessibility tree that tells whether the button can be used, and what
+// it is. Qt 6.4's own nodes for Qt Quick controls never report a disabled state, so a screen
+// reader hears a greyed-out button as ready, and they call every one a push button whatever role
+// QML gives (a tab is no push button). Laid over its target (anchors.fill), with the target's
+// Accessible.ignored set and the name, role and selected or checked state given here; a screen
+// reader's press clicks the target while it is enabled and does nothing otherwise.
 
 #include <QPointer>
 #include <QQuickItem>

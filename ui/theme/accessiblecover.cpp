@@ -58,11 +58,25 @@ void AccessibleCover::cover()
         announce(m_above);
 }
 
+namespace {
+// Covers overlap (the review sheet slides away over the overlay that follows it): each
+// attachment counts the covers on it and comes back only when the last one goes.
+constexpr const char coverCount[] = "_accessibleCoverCount";
+} // namespace
+
 void AccessibleCover::hideTree(QQuickItem *item)
 {
-    if (QObject *attachment = accessibleAttachment(item); attachment && !attachment->property("ignored").toBool()) {
-        attachment->setProperty("ignored", true);
-        m_hidden.append(attachment);
+    QObject *attachment = accessibleAttachment(item);
+    if (attachment && !m_hidden.contains(attachment)) {
+        const int covers = attachment->property(coverCount).toInt();
+        // Left out of the tree by its own screen: not for a cover to bring back.
+        const bool own = covers == 0 && attachment->property("ignored").toBool();
+        if (!own) {
+            if (covers == 0)
+                attachment->setProperty("ignored", true);
+            attachment->setProperty(coverCount, covers + 1);
+            m_hidden.append(attachment);
+        }
     }
     // An ignored item's children are still listed under its parent: each goes on its own.
     const QList<QQuickItem *> children = item->childItems();
@@ -75,7 +89,11 @@ void AccessibleCover::uncover(bool tell)
     if (m_hidden.isEmpty())
         return;
     for (const QPointer<QObject> &attachment : std::as_const(m_hidden)) {
-        if (attachment)
+        if (!attachment)
+            continue;
+        const int covers = attachment->property(coverCount).toInt() - 1;
+        attachment->setProperty(coverCount, covers > 0 ? QVariant(covers) : QVariant());
+        if (covers <= 0)
             attachment->setProperty("ignored", false);
     }
     m_hidden.clear();

@@ -101,7 +101,15 @@ Item {
                   covered: ["Inicio", "Mi finca", "Cámara", "Perfil", "Asistente"], over: ["Asistente Brotela", "Cerrar"] },
                 { tag: "result pushed over the history", scene: "historyPush",
                   covered: ["row", "Buscar cultivo o enfermedad"], over: ["Volver a Mi finca", "Marcar tratamiento aplicado"] },
+                // The assistant opened and closed again over a pushed result: the push still
+                // covers the history.
+                { tag: "assistant come and gone over a pushed result", scene: "historyPushAssistant",
+                  covered: ["row", "Buscar cultivo o enfermedad"], over: ["Volver a Mi finca", "Marcar tratamiento aplicado"] },
                 { tag: "permission prompt over home", scene: "prompt",
+                  covered: ["Diagnosticar", "Inicio"], over: [] },
+                // Covers that overlap: the sheet under the prompt goes first, the prompt still
+                // covers home.
+                { tag: "permission prompt staying as the sheet under it goes", scene: "sheetThenPrompt",
                   covered: ["Diagnosticar", "Inicio"], over: [] },
             ]
         }
@@ -123,7 +131,7 @@ Item {
                 const sheet = child(root, "assistantSheet")
                 open = () => { root.model.showAssistant = true; sheetUp(sheet) }
                 close = () => { root.model.showAssistant = false; tryCompare(sheet, "presented", false) }
-            } else if (data.scene === "historyPush") {
+            } else if (data.scene.startsWith("historyPush")) {
                 Fixture.addRecord("Mazorca negra", "Cacao", 0.9, false)
                 Fixture.addRecord("Sigatoka negra", "Plátano", 0.8, false)
                 root = makeContent(2)
@@ -132,14 +140,33 @@ Item {
                 covered[0] = AccessibleTree.node(row).name
                 verify(covered[0].startsWith("Sigatoka negra"), covered[0])
                 covered.push(AccessibleTree.node(child(history, "recordRow_1")).name)
-                open = () => { mouseClick(row); tryCompare(history.navigation, "depth", 2); tryCompare(history.navigation.currentItem, "x", 0) }
+                open = () => {
+                    mouseClick(row)
+                    tryCompare(history.navigation, "depth", 2)
+                    tryCompare(history.navigation.currentItem, "x", 0)
+                    if (data.scene !== "historyPushAssistant")
+                        return
+                    const result = history.navigation.currentItem
+                    const sheet = child(result, "resultAssistantSheet")
+                    result.model.showAssistant = true
+                    sheetUp(sheet)
+                    result.model.showAssistant = false
+                    tryCompare(sheet, "presented", false)
+                }
                 close = () => { history.navigation.pop(); tryCompare(history.navigation, "depth", 1) }
             } else {
                 root = makeContent()
                 const prompt = child(root, "permissionPrompt")
+                const sheet = child(root, "assistantSheet")
                 open = () => {
+                    if (data.scene === "sheetThenPrompt") {
+                        root.model.showAssistant = true
+                        sheetUp(sheet)
+                    }
                     Fixture.askForLocation()
                     tryCompare(prompt, "opacity", 1)
+                    root.model.showAssistant = false
+                    tryCompare(sheet, "presented", false)
                     over.push(AccessibleTree.node(child(prompt, "denyButton")).name)
                     verify(over[0] !== "")
                 }
@@ -169,7 +196,7 @@ Item {
             return [
                 { tag: "mode chips", scene: "scan", chosen: "Diagnosticar", other: "Identificar", state: "checked", role: Accessible.RadioButton },
                 { tag: "organ chips", scene: "scan", chosen: "Hoja", other: "Fruto", state: "checked", role: Accessible.RadioButton },
-                { tag: "tab bar", scene: "content", chosen: "Inicio", other: "Mi finca", state: "selected", role: Accessible.Button },
+                { tag: "tab bar", scene: "content", chosen: "Inicio", other: "Mi finca", state: "selected", role: Accessible.PageTab },
                 { tag: "language chooser", scene: "chooser", chosen: "Español", other: "Français", state: "selected", role: Accessible.Button },
             ]
         }
@@ -206,11 +233,11 @@ Item {
             if (!elsewhere)
                 return
             const other = shownNamed(root, data.other).filter(node => node.role === data.role)[0]
-            mouseClick(findChild(root, other.objectName))
+            mouseClick(other.item)
             tryVerify(() => state(data.other), 3000, data.other + " after a tap")
             verify(!state(data.chosen), data.chosen + " after a tap")
             // A second tap on the chosen one keeps it chosen.
-            mouseClick(findChild(root, other.objectName))
+            mouseClick(other.item)
             verify(state(data.other))
             elsewhere()
             tryVerify(() => state(data.chosen), 3000, data.chosen + " chosen elsewhere")
@@ -260,7 +287,7 @@ Item {
             fuzzyCompare(slider.maximum, 0.65, 1e-9)
             fuzzyCompare(slider.value, 0.5, 1e-9)
             verify(slider.step > 0 && slider.step <= 0.05, "step " + slider.step)
-            const item = findChild(view, slider.objectName)
+            const item = slider.item
             verify(AccessibleTree.act(item, AccessibleTree.increaseAction()))
             fuzzyCompare(AppState.voiceRate, 0.5 + slider.step, 1e-9)
             fuzzyCompare(AccessibleTree.node(item).value, AppState.voiceRate, 1e-9)
