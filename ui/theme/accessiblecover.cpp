@@ -34,11 +34,6 @@ void AccessibleCover::setActive(bool active)
     emit activeChanged();
 }
 
-void AccessibleCover::refresh()
-{
-    cover();
-}
-
 void AccessibleCover::cover()
 {
     if (!m_active || !m_above || !m_above->parentItem())

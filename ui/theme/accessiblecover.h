@@ -5,7 +5,8 @@
 // those items hold, leaves the accessibility tree; it comes back as it was once the cover goes.
 // Sheets, the scanning overlay and navigation stacks cover what they hide with it: a farmer
 // listening to the screen should not land on a button that lies under a sheet and cannot be
-// tapped.
+// tapped. What is covered is taken when the cover comes: an item made under it later stays
+// reachable (covered screens do not build new controls while they wait).
 
 #include <QList>
 #include <QObject>
@@ -27,9 +28,6 @@ public:
     void setAbove(QQuickItem *above);
     [[nodiscard]] bool active() const { return m_active; }
     void setActive(bool active);
-
-    // Walks the covered items again: for content built under the cover after it came.
-    Q_INVOKABLE void refresh();
 
 signals:
     void aboveChanged();

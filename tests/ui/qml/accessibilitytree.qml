@@ -244,6 +244,26 @@ Item {
             verify(!state(data.other))
         }
 
+        // The profile's language list reads the language in use as the checked entry.
+        function test_languageMenuChecksTheCurrentOne() {
+            const view = makeContent(3)
+            mouseClick(child(view.currentScreen, "languagePicker"))
+            const entry = code => {
+                let found = null
+                tryVerify(() => {
+                    found = shown(view).find(node => node.objectName === "pickerEntry_" + code)
+                    return found !== undefined
+                }, 3000, code)
+                return found
+            }
+            const spanish = entry("es")
+            compare(spanish.role, Accessible.MenuItem)
+            verify(spanish.name.includes("Español"), spanish.name)
+            verify(spanish.checked)
+            verify(!entry("fr").checked)
+            keyClick(Qt.Key_Escape)
+        }
+
         // Each screen's title is one heading a screen reader can jump to, with a place.
         function test_titlesAreHeadings_data() {
             return [
