@@ -5,8 +5,8 @@
 // those items hold, leaves the accessibility tree; it comes back as it was once the cover goes.
 // Sheets, the scanning overlay and navigation stacks cover what they hide with it: a farmer
 // listening to the screen should not land on a button that lies under a sheet and cannot be
-// tapped. What is covered is taken when the cover comes: an item made under it later stays
-// reachable (covered screens do not build new controls while they wait).
+// tapped. What is covered is taken when the cover comes: an item made under it later (a row a
+// list adds while a page is pushed over it) stays reachable.
 
 #include <QList>
 #include <QObject>
