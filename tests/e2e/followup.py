@@ -30,6 +30,7 @@ from session import Session
 from window import StepFailed, wait_for
 
 BUTTON = pyatspi.ROLE_PUSH_BUTTON
+TAB = pyatspi.ROLE_PAGE_TAB
 HEADING = pyatspi.ROLE_HEADING
 
 # Seconds from 1970 to the stored family's reference date, 2001-01-01 00:00:00 UTC.
@@ -109,7 +110,7 @@ class Walk:
     def start(self, label):
         with self.step(f"{label}-start"):
             self.process, self.window = self.session.start_app(label)
-            self.window.find("Inicio", BUTTON, timeout=30)
+            self.window.find("Inicio", TAB, timeout=30)
 
     def quit(self, label):
         with self.step(f"{label}-quit"):
@@ -143,7 +144,7 @@ class Walk:
             if width != 1080 or height < 1350:
                 raise StepFailed(f"the shared picture is {width} x {height}")
         with self.step("profile-exports-the-history"):
-            w.tap_named("Perfil", BUTTON)
+            w.tap_named("Perfil", TAB)
             w.tap(w.reveal("Exportar historial", BUTTON))
             status = w.wait_text("the export's place", lambda t: t.startswith("Historial exportado en Documentos/"),
                                  timeout=30)
@@ -162,7 +163,7 @@ class Walk:
     def second_start(self):
         w = self.window
         with self.step("the-done-check-stays-done"):
-            w.tap_named("Inicio", BUTTON)
+            w.tap_named("Inicio", TAB)
             w.reveal("Para revisar", HEADING)
             w.reveal(f"Escanear de nuevo {FORTNIGHT_OLD[0]}", BUTTON)
             if w.all_shown(lambda a: a.getRole() == BUTTON and a.name.startswith("Día 7: revisar"),

@@ -22,6 +22,8 @@ from session import Session
 from window import StepFailed, colour_distance, filled_photo_colour, photo_colour, wait_for
 
 BUTTON = pyatspi.ROLE_PUSH_BUTTON
+# The floating bar's tabs.
+TAB = pyatspi.ROLE_PAGE_TAB
 HEADING = pyatspi.ROLE_HEADING
 LABEL = pyatspi.ROLE_LABEL
 
@@ -126,7 +128,9 @@ class Road:
         self.forecasts_before_start = len(self.forecasts())
         with self.step(f"{label}-start"):
             self.process, self.window = self.session.start_app(label)
-            self.window.find("Inicio", BUTTON, timeout=30)
+            # Home, or on a first start the language chooser that covers it.
+            wait_for("home or the language chooser", lambda: self.window.all_shown(
+                lambda a: a.name in ("Inicio", "Elige tu idioma")), timeout=30)
 
     def quit(self, label):
         self.window.shot(f"{label}-before-quit")
@@ -206,6 +210,9 @@ class Road:
             # The overlay stands in front of the whole scan screen, its way home included.
             if w.all_shown(lambda a: a.name == "Volver al inicio"):
                 raise StepFailed("the way home shows over the scanning overlay")
+            # Nor can a screen reader reach the scan screen's controls under it.
+            if w.all_shown(lambda a: a.name in ("Tomar foto", "Galería")):
+                raise StepFailed("the scan screen's controls are reachable under the scanning overlay")
         with self.step("result"):
             w.wait_gone("Analizando", pyatspi.ROLE_ANIMATION, timeout=DIAGNOSE_DELAY_MS / 1000 + 30)
             if [r for r in self.requests_to("/api/diagnose") if r[2] != 200]:
@@ -237,7 +244,7 @@ class Road:
             w.wait_gone("Preguntar a la asistente", BUTTON)
             w.find("Tomar foto", BUTTON)
             w.tap_named("Volver al inicio", BUTTON)
-            w.find("Inicio", BUTTON)
+            w.find("Inicio", TAB)
             w.wait_gone("Tomar foto", BUTTON)
 
     def mark_applied(self):
@@ -256,10 +263,19 @@ class Road:
         w = self.window
         with self.step("preguntar-asistente"):
             self.open_assistant()
+            # The result under the sheet is out of a screen reader's reach.
+            if w.all_shown(lambda a: a.name in ("Preguntar a la asistente", "Tratamiento aplicado ✓",
+                                                 "Marcar tratamiento aplicado")):
+                raise StepFailed("the result's buttons are reachable under the assistant sheet")
         with self.step("question-answer"):
             asked = len(self.requests_to("/api/assistant"))
+            # With nothing typed, "Enviar" says it cannot be used, as it is drawn.
+            if w.find("Enviar", BUTTON).accessible.getState().contains(pyatspi.STATE_ENABLED):
+                raise StepFailed("\"Enviar\" reports enabled with an empty question")
             w.tap(w.find("Pregunta", pyatspi.ROLE_TEXT))
             w.type_text(self.question)
+            wait_for("\"Enviar\" to become usable", lambda: w.find("Enviar", BUTTON).accessible.getState()
+                     .contains(pyatspi.STATE_ENABLED), timeout=10)
             w.tap_named("Enviar", BUTTON)
             wait_for("the assistant's answer", lambda: len(self.requests_to("/api/assistant")) > asked
                      and self.requests_to("/api/assistant")[-1][2] == 200, timeout=30)
@@ -298,9 +314,14 @@ class Road:
         """The history tab, once home has slid away: home's recent card names the same
         diagnosis and would otherwise be found on its way out."""
         w = self.window
-        w.tap_named("Mi finca", BUTTON)
+        w.tap_named("Mi finca", TAB)
         w.find("Buscar cultivo o enfermedad", pyatspi.ROLE_TEXT)
         w.wait_gone("Identificar", BUTTON)
+        # A screen reader hears which tab is in view.
+        if not w.find("Mi finca", TAB).accessible.getState().contains(pyatspi.STATE_SELECTED):
+            raise StepFailed("the \"Mi finca\" tab does not read as selected")
+        if w.find("Inicio", TAB).accessible.getState().contains(pyatspi.STATE_SELECTED):
+            raise StepFailed("the \"Inicio\" tab still reads as selected")
 
     @staticmethod
     def _thumbnail_of(row):
@@ -343,7 +364,7 @@ class Road:
     def switch_to_french(self):
         w = self.window
         with self.step("profile-francais"):
-            w.tap_named("Perfil", BUTTON)
+            w.tap_named("Perfil", TAB)
             w.tap(w.reveal("Idioma", BUTTON))
             w.tap(w.find("Français", pyatspi.ROLE_MENU_ITEM, contains=True))
             wait_for("the language row to show Français", lambda: any(
@@ -357,7 +378,7 @@ class Road:
             french = expected.get("text")
             if not french or french == self.condition:
                 raise StepFailed(f"the stand-in has no French for {self.condition!r}: {expected}")
-            w.tap_named("Mi finca", BUTTON)
+            w.tap_named("Mi finca", TAB)
             w.tap(w.find(self.condition, BUTTON, contains=True))
             w.find(french, HEADING, timeout=30)
 
@@ -382,7 +403,7 @@ class Road:
         w = self.window
         with self.step("nothing-stored"):
             w.tap_named("Volver al inicio", BUTTON)
-            w.tap_named("Mi finca", BUTTON)
+            w.tap_named("Mi finca", TAB)
             self.label_containing("Escanea tu primera planta y su diagnóstico vivirá aquí.")
 
 

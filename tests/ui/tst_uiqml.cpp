@@ -3,6 +3,7 @@
 // to the stand-in in process.
 
 #include "accessibility.h"
+#include "accessibletree.h"
 #include "appstate.h"
 #include "brotelaapi.h"
 #include "appstateforeign.h"
@@ -86,8 +87,13 @@ public:
         BrotelaAPI::setNetworkAccessManagerFactory([this] { return &m_rerouting; });
     }
     void setStandinManager(QNetworkAccessManager *manager) { m_standinManager = manager; }
-    // A request the in-app prompt answers, as the camera or the location would make it.
-    Q_INVOKABLE void askForLocation() { m_prompted.request(Permissions::Resource::Location); }
+    // A request the in-app prompt answers, as the camera or the location would make it; an
+    // earlier test's answer is forgotten, so the prompt always shows.
+    Q_INVOKABLE void askForLocation()
+    {
+        m_store.remove(DesktopPermissions::storeKey(Permissions::Resource::Location));
+        m_prompted.request(Permissions::Resource::Location);
+    }
     // History entries as the scan flow leaves them, newest first; photo makes a real JPEG.
     Q_INVOKABLE void clearHistory()
     {
@@ -217,6 +223,7 @@ public slots:
         AccessibilityForeign::setInstance(&m_accessibility);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "Fixture", &m_fixture);
         qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "ResultFixtures", &m_resultFixtures);
+        qmlRegisterSingletonInstance("BrotelaTest", 1, 0, "AccessibleTree", &m_accessibleTree);
     }
 
 private:
@@ -226,6 +233,7 @@ private:
     TestServices m_services;
     Fixture m_fixture{m_store, m_permissions, m_desktopPermissions, m_services};
     ResultFixtures m_resultFixtures;
+    AccessibleTree m_accessibleTree;
     Accessibility m_accessibility{false};
     StandinServer m_standin;
     std::unique_ptr<StandinNetworkAccessManager> m_network;

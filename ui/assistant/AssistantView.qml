@@ -123,15 +123,22 @@ Item {
                         visible: viewModel.sending
                         height: visible ? typing.implicitHeight + messageList.spacing : 0
 
+                        // The wait, as a screen reader meets it: a status line naming it.
                         Row {
                             id: typing
+                            objectName: "typingStatus"
                             y: messageList.spacing
                             spacing: 8
-                            BusyIndicator {
+                            Accessible.role: Accessible.StatusBar
+                            Accessible.name: "Escribiendo…"
+                            Accessible.ignored: !typing.visible
+                            Spinner {
+                                objectName: "typingSpinner"
                                 anchors.verticalCenter: parent.verticalCenter
-                                running: viewModel.sending
-                                implicitWidth: 20
-                                implicitHeight: 20
+                                running: typing.visible
+                                Accessible.role: Accessible.Animation
+                                Accessible.name: "Esperando la respuesta"
+                                Accessible.ignored: !typing.visible
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -329,7 +336,46 @@ Item {
         }
     }
 
+    // The phone's small activity spinner: eight spokes fading round the circle, the brightest
+    // stepping on an eighth of a turn at a time (still under reduce motion).
+    component Spinner: Item {
+        id: spinner
+        property bool running: true
+        property int phase: 0
+        implicitWidth: 20
+        implicitHeight: 20
+        rotation: phase * 45
+
+        Repeater {
+            model: 8
+            Rectangle {
+                id: spoke
+                required property int index
+                x: (parent.width - width) / 2
+                width: Math.max(2, parent.width * 0.11)
+                height: parent.height * 0.3
+                radius: width / 2
+                color: Theme.secondaryText
+                // The trail fades behind the leading spoke, against the turn.
+                opacity: 1 - 0.8 * spoke.index / 8
+                transform: Rotation {
+                    origin.x: spoke.width / 2
+                    origin.y: spoke.parent.height / 2
+                    angle: -45 * spoke.index
+                }
+            }
+        }
+
+        Timer {
+            interval: 125
+            repeat: true
+            running: spinner.running && spinner.visible && !Accessibility.reduceMotion
+            onTriggered: spinner.phase = (spinner.phase + 1) % 8
+        }
+    }
+
     // A round icon button of the input bar: the symbol with 12 points around it on a disc.
+    // Its node in the accessibility tree says when it cannot be used, as its look does.
     component RoundButton: AbstractButton {
         id: round
         property string symbol
@@ -343,6 +389,16 @@ Item {
         implicitWidth: Math.max(glyph.implicitWidth, glyph.implicitHeight) + 2 * padding
         implicitHeight: implicitWidth
         opacity: enabled ? 1 : 0.4
+        Accessible.ignored: true
+
+        AccessibleButton {
+            objectName: "accessibleButton"
+            anchors.fill: parent
+            target: round
+            Accessible.role: Accessible.Button
+            Accessible.name: round.Accessible.name
+        }
+
         contentItem: Icon {
             id: glyph
             name: round.symbol

@@ -24,6 +24,9 @@ Pressable {
     leftPadding: 16
     rightPadding: 16
     Accessible.role: tappable ? Accessible.Button : Accessible.Row
+    // A row that only holds its content is no button: a screen reader meets the content itself
+    // (the text, the switch, the slider).
+    Accessible.ignored: !tappable || !visible
 
     background: GroupedRowBackground {
         first: row.first

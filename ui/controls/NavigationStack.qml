@@ -41,12 +41,9 @@ Item {
                                             && pageValue(currentItem, "largeTitle", stack.depth <= 1)
     readonly property bool searchShown: !barHidden && pageValue(currentItem, "searchPrompt", "") !== ""
     readonly property Flickable scrollView: pageValue(currentItem, "scrollView", null)
-    readonly property string backTitle: {
-        if (stack.depth < 2)
-            return ""
-        const previous = pageValue(stack.get(stack.depth - 2, StackView.DontLoad), "title", "")
-        return previous !== "" ? previous : "Atrás"
-    }
+    readonly property string previousTitle: stack.depth < 2 ? ""
+                                            : pageValue(stack.get(stack.depth - 2, StackView.DontLoad), "title", "")
+    readonly property string backTitle: stack.depth < 2 ? "" : (previousTitle !== "" ? previousTitle : "Atrás")
     // How far the large title has gone under the bar: 0 at rest, 1 once it is hidden.
     readonly property real collapse: {
         if (!largeTitleShown || !scrollView)
@@ -134,6 +131,12 @@ Item {
         popExit: Transition { XAnimator { from: 0; to: stack.width; duration: stack.moveDuration; easing.type: Easing.OutCubic } }
     }
 
+    // The pages under the top one are hidden by the stack; a screen reader leaves them too.
+    AccessibleCover {
+        above: stack.currentItem
+        active: stack.depth > 1
+    }
+
     // The large title and the search field: fixed under the bar, or riding on the page's
     // scroll view and slipping under the bar as it scrolls.
     Item {
@@ -160,6 +163,11 @@ Item {
                 color: "black"
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
+                // The screen's title is its heading; the bar's small copy stands in while this
+                // one is not shown.
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+                Accessible.ignored: !visible
             }
 
             Item {
@@ -214,7 +222,8 @@ Item {
                 visible: stack.depth > 1
                 height: 44
                 width: backRow.implicitWidth + 8
-                Accessible.name: navigation.backTitle
+                // Named for where it leads, apart from the tab of the same name.
+                Accessible.name: navigation.previousTitle !== "" ? "Volver a " + navigation.previousTitle : navigation.backTitle
                 onClicked: navigation.pop()
                 contentItem: Row {
                     id: backRow
@@ -250,6 +259,9 @@ Item {
             color: "black"
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+            Accessible.ignored: !visible || navigation.largeTitleShown || text === ""
         }
 
         Loader {

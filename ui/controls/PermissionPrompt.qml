@@ -53,6 +53,7 @@ Item {
 
         Accessible.role: Accessible.Dialog
         Accessible.name: title.text
+        Accessible.ignored: !prompt.visible
 
         Column {
             id: content
@@ -135,6 +136,7 @@ Item {
         height: 44
         Accessible.role: Accessible.Button
         Accessible.name: label
+        Accessible.ignored: !visible
         Accessible.onPressAction: tapped()
 
         Rectangle {

@@ -15,6 +15,7 @@ Rectangle {
     color: Qt.rgba(118 / 255, 118 / 255, 128 / 255, 0.12)
     Accessible.role: Accessible.EditableText
     Accessible.name: placeholder
+    Accessible.ignored: !visible
 
     Icon {
         id: glass
@@ -36,6 +37,7 @@ Rectangle {
         onTextEdited: field.edited(text)
         Accessible.role: Accessible.EditableText
         Accessible.name: field.placeholder
+        Accessible.ignored: !visible
 
         Text {
             anchors.fill: parent

@@ -57,6 +57,13 @@ Item {
         z: 1000 + order
         visible: sheet.presented
 
+        // While the sheet is up, what lies under it is out of a screen reader's reach as well
+        // as out of the finger's.
+        AccessibleCover {
+            above: presentation
+            active: sheet.presented
+        }
+
         Rectangle {
             id: dim
             anchors.fill: parent

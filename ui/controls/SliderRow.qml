@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Brotela
 
-// A row holding a continuous slider from `from` to `to` (no step); label names it for screen
-// readers, as the phone's form does. moved(value) reports the farmer's drag.
+// A row holding a continuous slider from `from` to `to`; label names it for screen readers, as
+// the phone's form does. moved(value) reports the farmer's drag, the keys' and a screen
+// reader's steps.
 FormRow {
     id: row
 
@@ -20,10 +21,26 @@ FormRow {
         from: row.from
         to: row.to
         value: row.value
-        stepSize: 0
+        // A drag stays continuous (no snapping); the step is what the arrow keys and a screen
+        // reader's increase and decrease move by: a twentieth of the range.
+        stepSize: (row.to - row.from) / 20
+        snapMode: Slider.NoSnap
         height: 40
+        // A screen reader reads the range under these names.
+        readonly property real minimumValue: from
+        readonly property real maximumValue: to
         Accessible.name: row.label
+        Accessible.onIncreaseAction: step(1)
+        Accessible.onDecreaseAction: step(-1)
         onMoved: row.moved(value)
+
+        function step(direction) {
+            if (direction > 0)
+                increase()
+            else
+                decrease()
+            row.moved(value)
+        }
 
         background: Rectangle {
             x: slider.leftPadding

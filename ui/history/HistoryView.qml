@@ -90,6 +90,7 @@ Item {
                     color: Theme.forest
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
+                    Accessible.ignored: !visible
                 }
                 Text {
                     objectName: "historyInvitation"
@@ -101,6 +102,7 @@ Item {
                     color: Theme.secondaryText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+                    Accessible.ignored: !visible
                 }
             }
         }

@@ -22,6 +22,7 @@ Column {
         color: "white"
         Accessible.role: Accessible.Heading
         Accessible.name: text
+        Accessible.ignored: !visible
     }
 
     Repeater {

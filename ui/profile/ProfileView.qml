@@ -47,11 +47,15 @@ Item {
                                 text: "Brotela"
                                 font: TextStyle.font("title2", Font.Bold)
                                 color: "black"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                             Text {
                                 text: viewModel.version
                                 font: TextStyle.font("body")
                                 color: Theme.secondaryText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                     }
@@ -178,6 +182,7 @@ Item {
                         wrapMode: Text.Wrap
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
+                        Accessible.ignored: !visible
                     }
                 }
             }
@@ -210,6 +215,8 @@ Item {
             font: TextStyle.font("body")
             color: "black"
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

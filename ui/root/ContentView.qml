@@ -278,9 +278,21 @@ Item {
                                               1 + (Theme.gold.b - 1) * tintAmount, 0.85 + 0.15 * tintAmount)
         readonly property real labelScale: 1 + 0.08 * emphasis
 
-        Accessible.name: title
+        Accessible.ignored: true
         onClicked: if (selectable) rootModel.tab = index
         face: label
+
+        // A tab, the one in view selected; the assistant's button is a plain button.
+        AccessibleButton {
+            objectName: "accessibleButton"
+            anchors.fill: parent
+            target: navButton
+            Accessible.role: navButton.selectable ? Accessible.PageTab : Accessible.Button
+            Accessible.name: navButton.title
+            Accessible.selectable: navButton.selectable
+            Accessible.selected: navButton.selected
+            Accessible.ignored: !navButton.visible
+        }
 
         contentItem: Item {
             Column {
@@ -364,9 +376,16 @@ Item {
     // Over everything, sheets included, wherever they were opened: the permission prompt
     // while a request waits.
     PermissionPrompt {
+        id: permissionPrompt
         objectName: "permissionPrompt"
         parent: root.Window.window ? root.Window.window.contentItem : root
         z: 100000
         permissions: DesktopPermissions
+    }
+
+    // Modal for a screen reader too: only the question is left to read while it asks.
+    AccessibleCover {
+        above: permissionPrompt
+        active: permissionPrompt.shown
     }
 }

@@ -45,6 +45,9 @@ NavigationStack {
                 leftPadding: 0
                 rightPadding: 0
                 Accessible.name: modelData.name
+                // The checkmark's language reads as the selected one.
+                Accessible.selectable: true
+                Accessible.selected: current
                 onClicked: viewModel.choose(modelData.code)
 
                 Item {

@@ -177,16 +177,17 @@ Item {
                 spacing: 6
                 Repeater {
                     model: screen.modes
-                    AbstractButton {
+                    // One choice of a group: a screen reader hears it as a radio button, checked
+                    // when chosen.
+                    RadioButton {
                         id: modeChip
                         required property string modelData
                         readonly property bool selected: vm.mode === modelData
                         objectName: "modeChip_" + modelData
                         leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
-                        Accessible.role: Accessible.Button
+                        checked: selected
+                        indicator: null
                         Accessible.name: modelData
-                        Accessible.checkable: true
-                        Accessible.checked: selected
                         onClicked: screen.mode = modelData
                         background: Rectangle {
                             radius: height / 2
@@ -212,7 +213,7 @@ Item {
             spacing: 8
             Repeater {
                 model: screen.organs
-                AbstractButton {
+                RadioButton {
                     id: organChip
                     required property string modelData
                     readonly property bool selected: vm.organ === modelData
@@ -223,10 +224,9 @@ Item {
                         enabled: !screen.reduceMotion
                         NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
                     }
-                    Accessible.role: Accessible.Button
+                    checked: selected
+                    indicator: null
                     Accessible.name: vm.labelOf(modelData)
-                    Accessible.checkable: true
-                    Accessible.checked: selected
                     onClicked: vm.organ = modelData
                     background: Rectangle {
                         radius: height / 2
@@ -297,6 +297,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
+                Accessible.ignored: !visible
             }
         }
 
@@ -444,5 +445,12 @@ Item {
         sourceComponent: ScanOverlayView {
             image: vm.analyzingImage
         }
+    }
+
+    // The controls under the overlay cannot be tapped while it is up; a screen reader does not
+    // reach them either.
+    AccessibleCover {
+        above: overlayLoader
+        active: vm.analyzing
     }
 }

@@ -15,7 +15,10 @@ AbstractButton {
     readonly property real pressAmount: down ? 1 : 0
 
     Accessible.role: Accessible.Button
-    Accessible.onPressAction: clicked()
+    // A control that is not drawn is not in a screen reader's way either.
+    Accessible.ignored: !visible
+    // A screen reader's press does what a tap does: nothing while the control is disabled.
+    Accessible.onPressAction: if (enabled) clicked()
     focusPolicy: Qt.NoFocus
     background: null
     hoverEnabled: false
