@@ -30,11 +30,11 @@ QSet<QByteArray> photoMimeTypes()
     return readable;
 }
 
-// Mount points where memory cards and plugged-in disks appear on a desktop.
+// Where the desktop mounts a memory card or a plugged-in disk (udisks: /media/USER/LABEL, or
+// /run/media/USER/LABEL); the system's own mounts stay out of the list.
 bool isRemovableMount(const QString &root)
 {
-    return root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"))
-        || root.startsWith(QLatin1String("/mnt/"));
+    return root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"));
 }
 
 QString titleOf(const QString &path)

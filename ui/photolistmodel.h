@@ -7,12 +7,12 @@
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QLocale>
-#include <QTimeZone>
+#include <QtQml/qqmlregistration.h>
 
 class PhotoListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
