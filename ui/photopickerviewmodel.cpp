@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QVariantMap>
 #include <QtConcurrent>
 
@@ -66,8 +67,11 @@ void PhotoPickerViewModel::setFolder(const QUrl &folder)
 
 QString PhotoPickerViewModel::folderName() const
 {
-    if (QDir::cleanPath(m_folder) == QDir::cleanPath(QDir::homePath()))
+    // The two places every desktop has go by the names the list of places gives them.
+    if (m_folder == QDir::cleanPath(QDir::homePath()))
         return QStringLiteral("Carpeta personal");
+    if (m_folder == QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)))
+        return QStringLiteral("Imágenes");
     const QString name = QFileInfo(m_folder).fileName();
     return name.isEmpty() ? m_folder : name;
 }

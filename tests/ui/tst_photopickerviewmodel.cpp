@@ -314,11 +314,13 @@ void TestPhotoPickerViewModel::startsOnPicturesElseHome()
     picker.present();
     QTRY_VERIFY(!picker.loading());
     const QStringList names = listedNames(picker);
+    const QString folderName = picker.folderName();
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
 
     QCOMPARE(folder, QUrl::fromLocalFile(picturesExists ? pictures : home.path()));
     QCOMPARE(names, picturesExists ? QStringList{"leaf.jpg"} : QStringList{});
+    QCOMPARE(folderName, picturesExists ? QStringLiteral("Imágenes") : QStringLiteral("Carpeta personal"));
 }
 
 void TestPhotoPickerViewModel::pickAndCancel()
