@@ -179,10 +179,12 @@ void OpenPickerOnFullFolder(benchmark::State &state)
     double floor = 0;
     double total = 0;
     double slowest = 0;
+    double slowestEmpty = 0;
     for (auto _ : state) {
         {
             Picker empty;
             floor += empty.open(emptyFolder());
+            slowestEmpty = std::max(slowestEmpty, empty.slowestFrame());
         }
         Picker picker;
         const double ms = picker.open(fullFolder());
@@ -194,6 +196,7 @@ void OpenPickerOnFullFolder(benchmark::State &state)
     }
     state.counters["listed_and_drawn_ms"] = total / state.iterations();
     state.counters["slowest_frame_ms"] = slowest;
+    state.counters["slowest_frame_empty_folder_ms"] = slowestEmpty;
     state.counters["ratio_to_empty_folder"] = total / floor;
 }
 BENCHMARK(OpenPickerOnFullFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
