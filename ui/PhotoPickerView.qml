@@ -63,6 +63,9 @@ NavigationStack {
             reuseItems: true
             model: navigation.picker.photos
             ScrollBar.vertical: ScrollBar { }
+            // A delegate reaches only its view: the pick is handed on here, in this file's scope.
+            signal picked(url photo)
+            onPicked: (photo) => navigation.picker.pick(photo)
 
             delegate: Pressable {
                 id: cell
@@ -74,7 +77,7 @@ NavigationStack {
                 pressedOpacity: 0.6
                 Accessible.name: accessibleName
                 Accessible.description: name
-                onClicked: navigation.picker.pick(url)
+                onClicked: cell.GridView.view.picked(url)
 
                 // Grey until the thumbnail arrives, and for a file that does not decode.
                 contentItem: Rectangle {
@@ -129,6 +132,12 @@ NavigationStack {
             boundsBehavior: Flickable.StopAtBounds
             model: navigation.picker.places
             ScrollBar.vertical: ScrollBar { }
+            // A delegate reaches only its view: the choice is handled here, in this file's scope.
+            signal chosen(url folder)
+            onChosen: (folder) => {
+                navigation.picker.folder = folder
+                navigation.pop()
+            }
 
             delegate: Pressable {
                 id: place
@@ -138,10 +147,7 @@ NavigationStack {
                 height: 60
                 pressedOpacity: 0.6
                 Accessible.name: modelData.accessibleName
-                onClicked: {
-                    navigation.picker.folder = modelData.url
-                    navigation.pop()
-                }
+                onClicked: place.ListView.view.chosen(modelData.url)
 
                 contentItem: Item {
                     Icon {
