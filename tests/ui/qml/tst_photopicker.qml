@@ -134,6 +134,10 @@ Item {
             const page = stack.currentItem
             tryCompare(page.StackView, "status", StackView.Active)
             tryCompare(page.StackView.view, "busy", false)
+            // Its title reads whole beside the way back, with "Cancelar" gone from the bar.
+            const title = child(stack, "inlineTitle")
+            compare(title.text, "Carpetas")
+            verify(!title.truncated, "the title is elided")
             const list = child(stack.currentItem, "placeList")
             // The places: the subfolders among them, each a named button.
             const place = child(list, "place_subfolder_" + data.folder)
