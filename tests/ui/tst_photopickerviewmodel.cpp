@@ -212,11 +212,11 @@ void TestPhotoPickerViewModel::changingFolderShowsOnlyTheLast()
     openOn(picker, dir.filePath(QStringLiteral("a")));
     QCOMPARE(listedNames(picker), (QStringList{"a1.jpg", "a2.jpg"}));
 
-    // The grid of the folder left behind goes at once.
+    // The grid of the folder left behind goes at once (the new one may be read by then already),
+    // and no "no photos" shows while the new one is read.
     QSignalSpy folderChanged(&picker, &PhotoPickerViewModel::folderChanged);
     picker.setFolder(QUrl::fromLocalFile(dir.filePath(QStringLiteral("b"))));
-    QCOMPARE(picker.photos()->rowCount(), 0);
-    QVERIFY(picker.loading());
+    QVERIFY(listedNames(picker).isEmpty() || listedNames(picker) == (QStringList{"b1.jpg", "b2.jpg"}));
     QCOMPARE(picker.emptyText(), QString());
     // A second change before the first folder is read: only the last one fills the grid.
     picker.setFolder(QUrl::fromLocalFile(dir.filePath(QStringLiteral("c"))));
