@@ -12,6 +12,8 @@ the pointer, texts read from the accessibility tree; a screenshot is kept at eve
 import argparse
 import contextlib
 import os
+import shutil
+import time
 import signal
 import sys
 import traceback
@@ -37,6 +39,10 @@ FAILURE_MESSAGE = "El servicio de diagnóstico no responde."
 PHOTO_TOLERANCE = 28
 # The stand-in holds the diagnosis back this long, so that the scanning overlay can be seen.
 DIAGNOSE_DELAY_MS = 2500
+# What the farmer's pictures folder (~/Pictures of the fresh home) holds for the gallery, newest
+# first: photographs unlike the camera's leaf, so that the one picked is told apart.
+GALLERY = ("/usr/share/backgrounds/mate/nature/YellowFlower.jpg",
+           "/usr/share/backgrounds/mate/nature/Storm.jpg")
 
 
 def first_fix(nmea_path):
@@ -96,11 +102,12 @@ class Road:
     def requests_to(self, path):
         return [r for r in self.session.standin_requests() if r[1] == path]
 
-    def shown_photo(self, box_of, what, timeout=10.0):
+    def shown_photo(self, box_of, what, timeout=10.0, colour=None):
         """Fails unless the box that box_of() gives (x, y, width, height; read again at each
-        look) comes to show the photograph, its colour and a real texture, within timeout
-        seconds: a tab or page may still be sliding and fading in, and photos decode off the
-        GUI thread."""
+        look) comes to show the photograph (the camera's, unless colour gives another's mean
+        colour), its colour and a real texture, within timeout seconds: a tab or page may still
+        be sliding and fading in, and photos decode off the GUI thread."""
+        expected = colour or self.photo_colour
         seen = {}
 
         def probe():
@@ -108,7 +115,7 @@ class Road:
             inset = min(width, height) // 8
             mean, spread = self.window.picture().region_stats(x + inset, y + inset, width - 2 * inset,
                                                               height - 2 * inset)
-            seen.update(mean=mean, spread=spread, distance=colour_distance(mean, self.photo_colour))
+            seen.update(mean=mean, spread=spread, distance=colour_distance(mean, expected))
             return seen["distance"] <= PHOTO_TOLERANCE and spread >= 6
 
         try:
@@ -116,7 +123,7 @@ class Road:
         except StepFailed:
             raise StepFailed(f"{what} does not show the photograph: mean colour "
                              f"{tuple(round(c) for c in seen['mean'])} against "
-                             f"{tuple(round(c) for c in self.photo_colour)} (distance {seen['distance']:.0f}), "
+                             f"{tuple(round(c) for c in expected)} (distance {seen['distance']:.0f}), "
                              f"texture {seen['spread']:.1f}") from None
 
     def label_containing(self, fragment, timeout=20):
@@ -164,9 +171,9 @@ class Road:
             # The replayed fix lies in Malabo, on Bioko Norte.
             self.label_containing(f"Malabo · {PROVINCE}")
 
-    def diagnose_a_leaf(self):
-        """From home's Diagnosticar card to the scan screen, past the camera prompt, and a
-        photo taken of what the camera sees."""
+    def diagnose_a_leaf(self, gallery_first=False):
+        """From home's Diagnosticar card to the scan screen, past the camera prompt, (a look
+        at the gallery,) and a photo taken of what the camera sees."""
         w = self.window
         with self.step("home-diagnosticar"):
             w.tap_named("Diagnosticar", BUTTON)
@@ -185,12 +192,54 @@ class Road:
                 wait_for("the camera picture", lambda: self._camera_shows_photo(preview), timeout=20)
             except StepFailed as failure:
                 raise StepFailed(f"{failure}; live view (mean, expected): {self.preview_seen}") from None
+        if gallery_first:
+            self.pick_from_gallery()
         with self.step("shutter-review"):
             w.tap(shutter)
             w.find("Revisar foto", HEADING)
             self.label_containing("Comprueba que los síntomas se vean claros")
             review = w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE))
             self.shown_photo(review.extents, "the review photo")
+
+    def fill_pictures_folder(self):
+        """The photos a farmer already has: in the home's pictures folder, dated a day apart."""
+        pictures = os.path.join(self.session.env["HOME"], "Pictures")
+        os.makedirs(pictures, exist_ok=True)
+        now = time.time()
+        for age, photo in enumerate(GALLERY):
+            copy = os.path.join(pictures, os.path.basename(photo))
+            shutil.copyfile(photo, copy)
+            os.utime(copy, (now - 86400 * (age + 1), now - 86400 * (age + 1)))
+
+    def pick_from_gallery(self):
+        """The gallery button opens the app's own picker on the pictures folder; a tap on the
+        newest photo puts it up for review; "Repetir" goes back to the camera."""
+        w = self.window
+        with self.step("gallery-picker"):
+            w.tap_named("Galería", BUTTON)
+            w.find("Cancelar", BUTTON)
+            w.find("Otra carpeta", BUTTON)
+            photos = wait_for("the pictures folder's photos", lambda: [
+                c for c in w.all_shown(lambda a: a.getRole() == BUTTON and a.name.startswith("Foto del "))
+                if c.accessible.description], timeout=20)
+            names = [c.accessible.description for c in photos]
+            if names != [os.path.basename(p) for p in GALLERY]:
+                raise StepFailed(f"the picker shows {names}, not the pictures folder's photos newest first")
+            newest = w.settled(photos[0])
+            x, y, width, height = newest.extents()
+            if abs(width - height) > 1 or not 120 <= width <= 135:
+                raise StepFailed(f"a thumbnail is {width} x {height}, not a square of a third of the width")
+            self.shown_photo(newest.extents, "the newest photo's thumbnail",
+                             colour=photo_colour(GALLERY[0], aspect=(1, 1)))
+        with self.step("gallery-review"):
+            w.tap(newest)
+            w.find("Revisar foto", HEADING)
+            review = w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE))
+            self.shown_photo(review.extents, "the picked photo under review", colour=photo_colour(GALLERY[0]))
+        with self.step("gallery-repetir"):
+            w.tap_named("Repetir", BUTTON)
+            w.wait_gone("Revisar foto", HEADING)
+            w.find("Tomar foto", BUTTON)
 
     def _camera_shows_photo(self, preview):
         # The middle of the viewfinder, clear of its corner marks and the guide, against the same
@@ -408,10 +457,11 @@ class Road:
 
 
 def walk(road, failure):
+    road.fill_pictures_folder()
     road.start("first")
     road.choose_language_and_allow_location()
     road.home_shows_place_and_weather()
-    road.diagnose_a_leaf()
+    road.diagnose_a_leaf(gallery_first=not failure)
     if failure:
         road.failure_shown()
         road.nothing_stored()

@@ -1,4 +1,4 @@
-// Qt Quick tests of the app's views (qml/tst_*.qml), over one AppState on an in-memory store
+// Qt Quick tests of the app's views (tst_*.qml below tests/ui), over one AppState on an in-memory store
 // whose location requests are counted by the Fixture singleton, with the backend client talking
 // to the stand-in in process.
 
@@ -21,6 +21,9 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQmlEngine>
 #include <QTcpServer>
@@ -179,10 +182,53 @@ public:
         return QUrl::fromLocalFile(path);
     }
 
+    // The desktop's pictures folder for this run (see Setup), with its photos and folders.
+    Q_INVOKABLE QUrl picturesFolder() const { return QUrl::fromLocalFile(m_pictures.path()); }
+    // The colour at the middle of an image a view model holds.
+    Q_INVOKABLE QColor centreColour(const QVariant &image) const
+    {
+        const QImage picture = qvariant_cast<QImage>(image);
+        return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    }
+
+    // Makes the pictures folder and points the desktop's user folders at it, as a farmer's
+    // desktop does; before the first picker reads where pictures live.
+    void makePicturesFolder()
+    {
+        const QDir pictures(m_pictures.path());
+        const auto photo = [&](const QString &name, QColor colour, int daysAgo) {
+            QImage image(800, 600, QImage::Format_RGB32);
+            image.fill(colour);
+            writeFile(pictures.filePath(name), encodeJpeg(image), daysAgo);
+        };
+        photo(QStringLiteral("vieja.jpg"), QColor(200, 40, 40), 2);
+        photo(QStringLiteral("nueva.jpg"), QColor(40, 180, 60), 1);
+        writeFile(pictures.filePath(QStringLiteral("notas.txt")), "no es una foto", 0);
+        pictures.mkpath(QStringLiteral("Tarjeta"));
+        photo(QStringLiteral("Tarjeta/cacao.jpg"), QColor(40, 60, 200), 0);
+        pictures.mkpath(QStringLiteral("Vacía"));
+        pictures.mkpath(QStringLiteral("Rotas"));
+        writeFile(pictures.filePath(QStringLiteral("Rotas/rota.jpg")), QByteArray(2048, 'x'), 0);
+
+        const QDir config(m_config.path());
+        QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(pictures.path()) + "\"\n");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+
 signals:
     void locationRequestsChanged();
 
 private:
+    static void writeFile(const QString &path, const QByteArray &bytes, int daysAgo)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            qFatal("cannot write %s", qPrintable(path));
+        file.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime);
+    }
+
     MemorySettingsStore &m_store;
     CountingPermissions &m_permissions;
     DesktopPermissions &m_prompted;
@@ -193,6 +239,8 @@ private:
     ReroutingNetworkAccessManager m_rerouting{QUrl()};
     QTcpServer m_silent;
     QTcpSocket m_refusing;
+    QTemporaryDir m_pictures;
+    QTemporaryDir m_config;
 };
 
 // Builds the services once the test engine exists and publishes them to QML.
@@ -205,6 +253,7 @@ public:
     {
         DesktopRendering::useGreyscaleText();
         DesktopRendering::useAppFontSet();
+        m_fixture.makePicturesFolder();
     }
 
 public slots:

@@ -20,6 +20,7 @@
 //   brotela_screenshot --out live.png --tab 1 --permission Camera=AuthorizedWhenInUse
 //       --camera-image leaf.jpg                                  the camera showing a picture
 //   brotela_screenshot --out review.png --tab 1 --pick leaf.jpg   a photo under review
+//   brotela_screenshot --out picker.png --tab 1 --gallery ~/Pictures   the photo picker open
 //   brotela_screenshot --out flash.png --tab 1 --camera-image leaf.jpg --shutter --wait 750
 //   brotela_screenshot --out busy.png --tab 1 --pick leaf.jpg --analyze
 //       sent for analysis (to the configured backend, brotela-standin by default)
@@ -31,11 +32,13 @@
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
 #include "samplehistory.h"
+#include "photopickerviewmodel.h"
 #include "scanviewmodel.h"
 #include "sharecard.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,6 +117,9 @@ int main(int argc, char *argv[])
                                          QStringLiteral("A picture the camera shows and takes."), QStringLiteral("file"));
     const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Pick this file on the scan screen."),
                                   QStringLiteral("file"));
+    const QCommandLineOption gallery(QStringLiteral("gallery"),
+                                     QStringLiteral("Open the scan screen's photo picker on this folder."),
+                                     QStringLiteral("folder"));
     const QCommandLineOption shutter(QStringLiteral("shutter"), QStringLiteral("Press the scan screen's shutter."));
     const QCommandLineOption analyze(QStringLiteral("analyze"),
                                      QStringLiteral("Send the photo under review (picked or taken) for analysis."));
@@ -147,7 +153,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption weather(QStringLiteral("weather"), QStringLiteral("The weather shown, e.g. 27°."),
                                      QStringLiteral("text"));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
-                       crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
+                       crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, gallery, shutter,
                        analyze, history, followUps, search, place, weather, card, keptWeather, unsent});
     parser.process(app);
     if (!parser.isSet(out)) {
@@ -372,6 +378,10 @@ int main(int argc, char *argv[])
             }
             if (parser.isSet(pick))
                 model->setPickerItem(QUrl::fromLocalFile(parser.value(pick)));
+            if (auto *picker = scan->property("photoPicker").value<PhotoPickerViewModel *>(); picker && parser.isSet(gallery)) {
+                picker->setFolder(QUrl::fromLocalFile(QFileInfo(parser.value(gallery)).absoluteFilePath()));
+                picker->present();
+            }
             // The camera needs a moment to start.
             if (parser.isSet(shutter))
                 QTimer::singleShot(700, model, [model] { model->shutter(); });

@@ -244,6 +244,8 @@ Item {
             Loader {
                 objectName: "toolbarLeading"
                 anchors.verticalCenter: parent.verticalCenter
+                // An emptied loader keeps its last size: out of the row, it takes no room from the title.
+                visible: item !== null
                 sourceComponent: stack.depth > 1 ? null : navigation.pageValue(navigation.currentItem, "toolbarLeading", null)
             }
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Brotela
@@ -17,6 +16,7 @@ Item {
     property real topInset: SafeArea.top
     property real bottomInset: SafeArea.bottom
     readonly property ScanViewModel model: vm
+    readonly property PhotoPickerViewModel photoPicker: pickerModel
     readonly property var modes: ["Diagnosticar", "Identificar"]
     readonly property var organs: ["leaf", "fruit", "stem", "whole"]
     readonly property bool reduceMotion: Accessibility.reduceMotion
@@ -312,7 +312,7 @@ Item {
                 implicitHeight: 58
                 Accessible.role: Accessible.Button
                 Accessible.name: "Galería"
-                onClicked: picker.open()
+                onClicked: pickerModel.present()
                 background: FrostedMaterial {
                     backdrop: backdrop
                     radius: 18
@@ -387,13 +387,16 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.85)
     }
 
-    FileDialog {
-        id: picker
+    PhotoPickerViewModel {
+        id: pickerModel
+        onPicked: (photo) => vm.pickerItem = photo
+    }
+
+    PhotoPickerSheet {
+        id: pickerSheet
         objectName: "photoPicker"
-        title: "Elegir foto"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.tif *.tiff *.JPG *.JPEG *.PNG *.WEBP)"]
-        onAccepted: vm.pickerItem = selectedFile
+        picker: pickerModel
+        bottomInset: screen.bottomInset
     }
 
     Sheet {

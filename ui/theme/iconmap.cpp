@@ -34,6 +34,8 @@ constexpr std::array icons{
     IconEntry{"stop.fill", 0xe047}, // stop
     IconEntry{"play.fill", 0xe037}, // play_arrow
     IconEntry{"photo.on.rectangle", 0xe413}, // photo_library
+    IconEntry{"folder.fill", 0xe2c7}, // folder
+    IconEntry{"sdcard.fill", 0xe623}, // sd_card
     IconEntry{"mic.fill", 0xe029}, // mic
     IconEntry{"doc.on.doc", 0xe14d}, // content_copy
     IconEntry{"bolt.fill", 0xe3e7}, // flash_on
