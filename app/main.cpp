@@ -10,6 +10,7 @@
 #include "desktopservices.h"
 #include "geocoder.h"
 #include "locationprovider.h"
+#include "pendingsender.h"
 #include "serviceorigin.h"
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
@@ -53,6 +54,7 @@ public:
         , m_services(m_store, DesktopServices::Settings{.cameraImage = settings.cameraImage})
         , m_locationProvider(PositioningLocationProvider::createForDesktop(settings.nmeaLog))
         , m_state(&m_store)
+        , m_sender(&m_state, m_services.services()->reachability())
         // Motion until the desktop has answered, which it does within milliseconds.
         , m_accessibility(false)
     {
@@ -61,6 +63,7 @@ public:
         m_state.setLocationServices(m_services.permissions(), m_locationProvider.get(),
                                     [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
         AppStateForeign::setInstance(&m_state);
+        PendingSenderForeign::setInstance(&m_sender);
         m_services.publish();
         AccessibilityForeign::setInstance(&m_accessibility);
         DesktopAccessibility::askReducesMotion(&m_accessibility, [this](bool reduce) { m_accessibility.setReduceMotion(reduce); });
@@ -77,6 +80,8 @@ public:
                              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
             m_services.connectSpeech();
+        // Photos kept in an earlier run go as soon as the network lets them.
+        m_sender.start();
     }
 
     [[nodiscard]] bool shown() const { return !m_engine.rootObjects().isEmpty(); }
@@ -89,6 +94,7 @@ private:
     std::unique_ptr<PositioningLocationProvider> m_locationProvider;
     APIWeatherProvider m_weather;
     AppState m_state;
+    PendingSender m_sender;
     Accessibility m_accessibility;
     QQmlApplicationEngine m_engine;
 };

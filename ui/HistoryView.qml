@@ -24,6 +24,13 @@ Item {
         services: Services
     }
 
+    // Photos still waiting for their diagnosis come first, above the entries.
+    PendingListModel {
+        id: pendingRows
+        state: AppState
+        sender: PendingSender
+    }
+
     function openResult(record) {
         navigation.push(history.resultPage, { record: record })
     }
@@ -47,7 +54,7 @@ Item {
                 id: list
                 objectName: "historyList"
                 anchors.fill: parent
-                visible: !vm.empty
+                visible: !vm.empty || pendingRows.count > 0
                 clip: true
                 model: vm.rows
                 spacing: 14
@@ -65,6 +72,20 @@ Item {
                     width: list.width - list.leftMargin - list.rightMargin
                     onTapped: history.openResult(record)
                 }
+                header: Column {
+                    objectName: "historyPending"
+                    width: list.width - list.leftMargin - list.rightMargin
+                    spacing: 14
+                    bottomPadding: pendingRows.count > 0 && !vm.empty ? 14 : 0
+                    Repeater {
+                        model: pendingRows
+                        PendingRow {
+                            width: parent.width
+                            onSendNow: PendingSender.sendNow(pendingId)
+                            onDiscard: PendingSender.discard(pendingId)
+                        }
+                    }
+                }
                 // After the last card: the rows' own 14 points, then the 100-point spacer.
                 footer: Item {
                     width: list.width - list.leftMargin - list.rightMargin
@@ -75,7 +96,7 @@ Item {
             Column {
                 id: emptyState
                 objectName: "historyEmpty"
-                visible: vm.empty
+                visible: vm.empty && pendingRows.count === 0
                 anchors { verticalCenter: parent.verticalCenter; left: parent.left; right: parent.right; margins: 30 }
                 spacing: 14
 

@@ -31,6 +31,12 @@ Item {
         reduceMotion: Accessibility.reduceMotion
     }
 
+    PendingListModel {
+        id: pendingRows
+        state: AppState
+        sender: PendingSender
+    }
+
     NumberAnimation {
         id: springClock
         target: home
@@ -167,6 +173,36 @@ Item {
                             FloatingLeaf {
                                 anchors.centerIn: parent
                                 scale: 0.62
+                            }
+                        }
+                    }
+
+                    // The network and the photos waiting, in a word.
+                    Rectangle {
+                        objectName: "statusLine"
+                        visible: vm.statusLine !== ""
+                        width: statusRow.implicitWidth + 24
+                        height: statusRow.implicitHeight + 12
+                        radius: height / 2
+                        color: Qt.rgba(0, 0, 0, 0.35)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: vm.statusLine
+                        Row {
+                            id: statusRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: vm.statusLine.startsWith("Sin conexión") ? "wifi.slash" : "clock.fill"
+                                size: 15
+                                color: Theme.gold
+                            }
+                            Text {
+                                objectName: "statusText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: vm.statusLine
+                                font: TextStyle.font("footnote", Font.Bold)
+                                color: "white"
                             }
                         }
                     }
@@ -314,6 +350,24 @@ Item {
                                     color: Theme.gold
                                 }
                             }
+                        }
+                    }
+
+                    Text {
+                        objectName: "pendingTitle"
+                        visible: pendingRows.count > 0
+                        text: "Fotos por enviar"
+                        font: TextStyle.font("title3", Font.Bold)
+                        color: "white"
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Repeater {
+                        model: pendingRows
+                        PendingRow {
+                            width: column.width
+                            onSendNow: PendingSender.sendNow(pendingId)
+                            onDiscard: PendingSender.discard(pendingId)
                         }
                     }
 

@@ -431,6 +431,8 @@ Item {
         active: vm.analyzing
         sourceComponent: ScanOverlayView {
             image: vm.analyzingImage
+            uploadProgress: vm.uploadProgress
+            onCancelRequested: vm.cancelAnalysis()
         }
     }
 }

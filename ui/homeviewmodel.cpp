@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "contentviewmodel.h"
 #include "motion.h"
+#include "reachability.h"
 #include "services.h"
 
 HomeViewModel::HomeViewModel(QObject *parent)
@@ -18,10 +19,33 @@ void HomeViewModel::stateAttached()
         connect(m_state, &AppState::weatherTextChanged, this, &HomeViewModel::weatherChanged);
         connect(m_state, &AppState::weatherIconChanged, this, &HomeViewModel::weatherChanged);
         connect(m_state, &AppState::historyChanged, this, &HomeViewModel::recentChanged);
+        connect(m_state, &AppState::pendingChanged, this, &HomeViewModel::statusLineChanged);
+        connect(m_state, &AppState::readyChanged, this, &HomeViewModel::statusLineChanged);
     }
+    emit statusLineChanged();
     emit placeLineChanged();
     emit weatherChanged();
     emit recentChanged();
+}
+
+void HomeViewModel::servicesAttached()
+{
+    if (Reachability *reachability = m_services->reachability())
+        connect(reachability, &Reachability::statusChanged, this, &HomeViewModel::statusLineChanged, Qt::UniqueConnection);
+    emit statusLineChanged();
+}
+
+QString HomeViewModel::statusLine() const
+{
+    QStringList parts;
+    const Reachability *reachability = m_services ? m_services->reachability() : nullptr;
+    if (reachability && reachability->status() == Reachability::Status::Offline)
+        parts.append(QStringLiteral("Sin conexión"));
+    if (const int waiting = m_state ? m_state->pendingCount() : 0; waiting > 0)
+        parts.append(waiting == 1 ? QStringLiteral("1 foto por enviar") : QStringLiteral("%1 fotos por enviar").arg(waiting));
+    if (const int ready = m_state ? m_state->readyCount() : 0; ready > 0)
+        parts.append(ready == 1 ? QStringLiteral("1 diagnóstico listo") : QStringLiteral("%1 diagnósticos listos").arg(ready));
+    return parts.join(QStringLiteral(" · "));
 }
 
 void HomeViewModel::setRoot(ContentViewModel *root)

@@ -27,6 +27,8 @@ class HomeViewModel : public ScreenViewModel
     Q_PROPERTY(QString weatherIcon READ weatherIcon NOTIFY weatherChanged)
     Q_PROPERTY(bool hasRecent READ hasRecent NOTIFY recentChanged)
     Q_PROPERTY(QVariant recentRecord READ recentRecord NOTIFY recentChanged)
+    // The small line about the network, photos waiting and their results; empty for none.
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
     Q_PROPERTY(QPointF tilt READ tilt NOTIFY tiltChanged)
     Q_PROPERTY(double tiltAngle READ tiltAngle NOTIFY tiltChanged)
     Q_PROPERTY(bool springing READ springing NOTIFY springingChanged)
@@ -53,6 +55,8 @@ public:
     [[nodiscard]] bool hasRecent() const;
     // The newest history entry, or an invalid value for an empty history.
     [[nodiscard]] QVariant recentRecord() const;
+    // "Sin conexión · 2 fotos por enviar", "1 foto por enviar", "1 diagnóstico listo"...
+    [[nodiscard]] QString statusLine() const;
 
     [[nodiscard]] QPointF tilt() const { return m_tilt; }
     // Degrees about the vertical axis: the drag's width over 14, none under reduce motion.
@@ -82,11 +86,13 @@ signals:
     void placeLineChanged();
     void weatherChanged();
     void recentChanged();
+    void statusLineChanged();
     void tiltChanged();
     void springingChanged();
 
 private:
     void stateAttached() override;
+    void servicesAttached() override;
     void startScan(ScanMode mode);
     void setTilt(QPointF tilt);
     void setSpringing(bool springing);

@@ -96,7 +96,9 @@ public:
     // clamped, NaN gives 0.
     [[nodiscard]] static int truncatedPercent(double percentage);
 
-    // The screen came into view: translate, then read the summary when voice reading is on.
+    // The screen came into view: the summary is read at once when voice reading is on, and the
+    // texts are translated: from the kept translations, else from the service (once the network
+    // is back, when it is known to be down).
     Q_INVOKABLE void appeared();
     // The screen left the view: any reading stops.
     Q_INVOKABLE void disappeared();
@@ -125,9 +127,9 @@ private:
     [[nodiscard]] QVariantList metricList() const;
     void setTranslated(QHash<QString, QString> translated);
     void decodeHeader();
-    static QCoro::Task<> translateAndRead(QPointer<ResultViewModel> screen, QPointer<AppState> state,
-                                          std::shared_ptr<SpeechService> speech, QStringList sources,
-                                          QString language, QString summary);
+    void translate();
+    static QCoro::Task<> translateTexts(QPointer<ResultViewModel> screen, QPointer<AppState> state, QUuid id,
+                                        QStringList sources, QString language, QHash<QString, QString> kept);
     static QCoro::Task<> decodeHeaderTask(QPointer<ResultViewModel> screen, quint64 generation,
                                           std::optional<QByteArray> bytes);
 
@@ -138,4 +140,6 @@ private:
     // Bumped with every new record, so a late decode of an earlier photo is dropped.
     quint64 m_headerGeneration = 0;
     bool m_showAssistant = false;
+    // Waits for the network to come back before translating.
+    QMetaObject::Connection m_waitingForNetwork;
 };

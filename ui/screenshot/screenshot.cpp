@@ -22,6 +22,8 @@
 //   brotela_screenshot --out flash.png --tab 1 --camera-image leaf.jpg --shutter --wait 750
 //   brotela_screenshot --out busy.png --tab 1 --pick leaf.jpg --analyze
 //       sent for analysis (to the configured backend, brotela-standin by default)
+//   brotela_screenshot --out waiting.png --pending 2 --offline    two photos kept for later,
+//       with the network down (they are never sent from here)
 
 #include "accessibility.h"
 #include "appstateforeign.h"
@@ -29,6 +31,7 @@
 #include "desktoprendering.h"
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
+#include "pendingsender.h"
 #include "samplehistory.h"
 #include "scanviewmodel.h"
 
@@ -114,9 +117,13 @@ int main(int argc, char *argv[])
                                    QStringLiteral("place"));
     const QCommandLineOption weather(QStringLiteral("weather"), QStringLiteral("The weather shown, e.g. 27°."),
                                      QStringLiteral("text"));
+    const QCommandLineOption pending(QStringLiteral("pending"),
+                                     QStringLiteral("Start with this many photos waiting to be sent (never sent)."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption offline(QStringLiteral("offline"), QStringLiteral("Show the network as unreachable."));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
                        crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, shutter,
-                       analyze, history, search, place, weather});
+                       analyze, history, search, place, weather, pending, offline});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -139,8 +146,16 @@ int main(int argc, char *argv[])
         store.setString(DesktopPermissions::storeKey(Permissions::Resource(resource)), parts.value(1));
     }
     BrotelaAPI::setSettingsStore(&store);
+    // A network that is there, or with --offline gone, whatever this machine's is.
+    struct FixedReachability final : Reachability
+    {
+        Status fixed = Status::Online;
+        [[nodiscard]] Status status() const override { return fixed; }
+    } reachability;
+    reachability.fixed = parser.isSet(offline) ? Reachability::Status::Offline : Reachability::Status::Online;
     // The services before the state, so that the state goes first.
-    DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage)});
+    DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage),
+                                                              .reachability = &reachability});
     services.publish();
     AppState state(&store);
     // No fix and no weather are fetched here, so a place and a weather can be given instead.
@@ -170,6 +185,21 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(history))
         state.setHistory(sampleHistory(parser.value(history).toInt()));
+    // Photos kept by failed sends, each with a photo of the sample history, oldest first.
+    const QList<DiagnosisRecord> waiting = sampleHistory(parser.isSet(pending) ? parser.value(pending).toInt() : 0);
+    for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+        PendingDiagnosis entry;
+        entry.date = waiting.at(i).date;
+        entry.organ = waiting.at(i).organ;
+        entry.province = waiting.at(i).province;
+        entry.upload = waiting.at(i).imageData.value_or(QByteArray());
+        entry.imageData = waiting.at(i).imageData;
+        entry.failure = QStringLiteral("Sin conexión. Se enviará cuando vuelva la señal.");
+        state.pending()->keep(entry);
+    }
+    // Never started, so nothing is sent from here.
+    PendingSender sender(&state, services.services()->reachability());
+    PendingSenderForeign::setInstance(&sender);
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
     state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);

@@ -55,6 +55,9 @@ constexpr std::array icons{
     IconEntry{"chevron.right", 0xe5cc}, // chevron_right
     IconEntry{"chevron.up.chevron.down", 0xe5d7}, // unfold_more
     IconEntry{"xmark.circle.fill", 0xe5c9}, // cancel
+    IconEntry{"clock.fill", 0xe8b5}, // schedule
+    IconEntry{"icloud.and.arrow.up.fill", 0xe2c3}, // cloud_upload
+    IconEntry{"wifi.slash", 0xe648}, // wifi_off
 };
 
 const IconEntry *find(const QString &name)
