@@ -29,6 +29,15 @@ Item {
         id: pendingRows
         state: AppState
         sender: PendingSender
+        // A list at rest shows its head: the waiting photos grow or shrink above the entries.
+        onCountChanged: Qt.callLater(history.showHeadIfAtRest)
+    }
+
+    function showHeadIfAtRest() {
+        const list = navigation.scrollView
+        const head = list && list.headerItem ? list.headerItem.height : 0
+        if (list && list.contentY + head + list.topMargin < 40)
+            list.contentY = -head - list.topMargin
     }
 
     function openResult(record) {

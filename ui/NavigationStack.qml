@@ -52,6 +52,8 @@ Item {
         const scrolled = scrollView.contentY - (scrollView.originY - scrollView.topMargin)
         return Math.max(0, Math.min(1, scrolled / largeTitle.height))
     }
+    // A list's own header lies above its first row; at rest the view starts at the header.
+    readonly property real listHeadHeight: scrollView && scrollView.headerItem ? scrollView.headerItem.height : 0
     readonly property real headerHeight: (largeTitleShown ? largeTitle.height : 0) + (searchShown ? searchBar.height : 0)
     // Pages hear appeared/disappeared only while the stack itself is on screen.
     property bool onScreen: false
@@ -101,7 +103,7 @@ Item {
     function fitScrollView() {
         if (scrollView && scrollView.topMargin !== headerHeight) {
             scrollView.topMargin = headerHeight
-            scrollView.contentY = -headerHeight
+            scrollView.contentY = -listHeadHeight - headerHeight
         }
     }
     onScrollViewChanged: fitScrollView()
@@ -143,7 +145,7 @@ Item {
         Column {
             id: header
             width: parent.width
-            y: navigation.scrollView ? -(navigation.scrollView.contentY + navigation.scrollView.topMargin) : 0
+            y: navigation.scrollView ? -(navigation.scrollView.contentY + navigation.listHeadHeight + navigation.scrollView.topMargin) : 0
 
             Text {
                 id: largeTitle

@@ -174,7 +174,7 @@ QCoro::Task<> PendingSender::send(QPointer<PendingSender> self, QPointer<AppStat
         }
     }
     if (self)
-        self->finished(entry.id, failure.has_value());
+        self->finished(entry.id, failure && *failure != TransferError::Kind::Cancelled);
 }
 
 void PendingSender::finished(const QUuid &id, bool networkFailed)

@@ -54,7 +54,12 @@ public:
     // A request the in-app prompt answers, as the camera or the location would make it.
     Q_INVOKABLE void askForLocation() { m_prompted.request(Permissions::Resource::Location); }
     // History entries as the scan flow leaves them, newest first; photo makes a real JPEG.
-    Q_INVOKABLE void clearHistory() { m_state->setHistory({}); }
+    Q_INVOKABLE void clearHistory()
+    {
+        for (const DiagnosisRecord &record : m_state->history())
+            m_state->markSeen(record.id);
+        m_state->setHistory({});
+    }
     Q_INVOKABLE void addRecord(const QString &condition, const QString &crop, double confidence, bool photo)
     {
         DiagnosisRecord record;
