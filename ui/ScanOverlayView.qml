@@ -194,7 +194,8 @@ Item {
                 objectName: "uploadProgressText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: overlay.uploadProgress >= 1 ? "Foto enviada, esperando el diagnóstico"
-                                                   : "Enviando foto " + Math.round(100 * Math.max(0, overlay.uploadProgress)) + " %"
+                    : overlay.uploadProgress > 0 ? "Enviando foto " + Math.round(100 * overlay.uploadProgress) + " %"
+                    : "Enviando foto…"
                 color: Qt.rgba(1, 1, 1, 0.8)
                 font: TextStyle.font("footnote")
                 Accessible.ignored: true
