@@ -5,7 +5,9 @@
 NetworkReachability::NetworkReachability(QObject *parent)
     : Reachability(parent)
 {
-    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+    // NetworkManager knows best where it runs; elsewhere whatever backend can tell reachability.
+    if (!QNetworkInformation::load(QStringLiteral("networkmanager"))
+        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return;
     m_information = QNetworkInformation::instance();
     if (!m_information)

@@ -193,7 +193,8 @@ Item {
                             spacing: 6
                             Icon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: vm.statusLine.startsWith("Sin conexión") ? "wifi.slash" : "clock.fill"
+                                name: vm.statusLine.startsWith("Sin conexión") ? "wifi.slash"
+                                    : pendingRows.count > 0 ? "clock.fill" : "checkmark.circle.fill"
                                 size: 15
                                 color: Theme.gold
                             }
