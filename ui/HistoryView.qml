@@ -29,15 +29,6 @@ Item {
         id: pendingRows
         state: AppState
         sender: PendingSender
-        // A list at rest shows its head: the waiting photos grow or shrink above the entries.
-        onCountChanged: Qt.callLater(history.showHeadIfAtRest)
-    }
-
-    function showHeadIfAtRest() {
-        const list = navigation.scrollView
-        const head = list && list.headerItem ? list.headerItem.height : 0
-        if (list && list.contentY + head + list.topMargin < 40)
-            list.contentY = -head - list.topMargin
     }
 
     function openResult(record) {
@@ -58,6 +49,8 @@ Item {
             property string searchText: vm.query
             onSearchTextChanged: vm.query = searchText
             property Flickable scrollView: list
+            // The waiting photos ride above the list's first row.
+            property real scrollHeadHeight: list.headerItem ? list.headerItem.height : 0
 
             ListView {
                 id: list
@@ -82,16 +75,26 @@ Item {
                     onTapped: history.openResult(record)
                 }
                 header: Column {
+                    id: pendingHead
                     objectName: "historyPending"
+                    // The height last shown: a list at rest keeps showing its head as the
+                    // waiting photos come and go above the entries.
+                    property real shownHeight: 0
                     width: list.width - list.leftMargin - list.rightMargin
                     spacing: 14
                     bottomPadding: pendingRows.count > 0 && !vm.empty ? 14 : 0
+                    onHeightChanged: {
+                        if (list.contentY + shownHeight + list.topMargin < 40)
+                            list.contentY = -height - list.topMargin
+                        shownHeight = height
+                    }
                     Repeater {
                         model: pendingRows
                         PendingRow {
-                            width: parent.width
-                            onSendNow: PendingSender.sendNow(pendingId)
-                            onDiscard: PendingSender.discard(pendingId)
+                            id: pendingRow
+                            width: pendingHead.width
+                            onSendNow: PendingSender.sendNow(pendingRow.pendingId)
+                            onDiscard: PendingSender.discard(pendingRow.pendingId)
                         }
                     }
                 }

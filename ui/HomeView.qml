@@ -366,9 +366,10 @@ Item {
                     Repeater {
                         model: pendingRows
                         PendingRow {
+                            id: pendingRow
                             width: column.width
-                            onSendNow: PendingSender.sendNow(pendingId)
-                            onDiscard: PendingSender.discard(pendingId)
+                            onSendNow: PendingSender.sendNow(pendingRow.pendingId)
+                            onDiscard: PendingSender.discard(pendingRow.pendingId)
                         }
                     }
 

@@ -52,8 +52,9 @@ Item {
         const scrolled = scrollView.contentY - (scrollView.originY - scrollView.topMargin)
         return Math.max(0, Math.min(1, scrolled / largeTitle.height))
     }
-    // A list's own header lies above its first row; at rest the view starts at the header.
-    readonly property real listHeadHeight: scrollView && scrollView.headerItem ? scrollView.headerItem.height : 0
+    // A list's own header (the page's scrollHeadHeight) lies above its first row; at rest the
+    // view starts at the header.
+    readonly property real listHeadHeight: pageValue(currentItem, "scrollHeadHeight", 0)
     readonly property real headerHeight: (largeTitleShown ? largeTitle.height : 0) + (searchShown ? searchBar.height : 0)
     // Pages hear appeared/disappeared only while the stack itself is on screen.
     property bool onScreen: false

@@ -195,7 +195,7 @@ Item {
         property bool prominent: false
         property bool danger: false
         implicitHeight: 44
-        implicitWidth: label.implicitWidth + 32
+        implicitWidth: implicitContentWidth + 32
         opacity: enabled ? 1 : 0.45
         Accessible.role: Accessible.Button
         Accessible.name: text
@@ -204,7 +204,6 @@ Item {
             color: button.prominent ? (button.danger ? Theme.red : Theme.forest) : Qt.rgba(0.47, 0.47, 0.5, 0.12)
         }
         contentItem: Text {
-            id: label
             text: button.text
             font: TextStyle.font("subheadline", Font.Bold)
             color: button.prominent ? "white" : (button.danger ? Theme.red : Theme.forest)

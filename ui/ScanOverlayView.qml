@@ -206,8 +206,8 @@ Item {
             id: cancelButton
             objectName: "cancelAnalysis"
             anchors.horizontalCenter: parent.horizontalCenter
-            implicitWidth: Math.max(160, cancelText.implicitWidth + 48)
-            implicitHeight: Math.max(48, cancelText.implicitHeight + 24)
+            implicitWidth: Math.max(160, implicitContentWidth + 48)
+            implicitHeight: Math.max(48, implicitContentHeight + 24)
             Accessible.role: Accessible.Button
             Accessible.name: "Cancelar"
             Accessible.description: "Detiene el análisis y guarda la foto para enviarla más tarde"
@@ -219,7 +219,6 @@ Item {
                 border.width: 1
             }
             contentItem: Text {
-                id: cancelText
                 text: "Cancelar"
                 font: TextStyle.font("headline")
                 color: "white"
