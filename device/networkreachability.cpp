@@ -6,7 +6,7 @@ NetworkReachability::NetworkReachability(QObject *parent)
     : Reachability(parent)
 {
     // NetworkManager knows best where it runs; elsewhere whatever backend can tell reachability.
-    if (!QNetworkInformation::load(QStringLiteral("networkmanager"))
+    if (!QNetworkInformation::loadBackendByName(u"networkmanager")
         && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return;
     m_information = QNetworkInformation::instance();

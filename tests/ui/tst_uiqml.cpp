@@ -22,6 +22,8 @@
 #include <QNetworkProxy>
 #include <QImage>
 #include <QQmlEngine>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -93,6 +95,29 @@ public:
         m_state->setProvince(QStringLiteral("Bioko Norte"));
     }
     void setState(AppState *state) { m_state = state; }
+    // The manager that reaches the stand-in, to go back to after a stall.
+    void setStandinNetwork(QNetworkAccessManager *manager) { m_standinNetwork = manager; }
+
+    // A backend that accepts every connection and never answers, or the stand-in again.
+    Q_INVOKABLE bool stallBackend(bool stall)
+    {
+        if (!stall) {
+            BrotelaAPI::setNetworkAccessManagerFactory([this] { return m_standinNetwork; });
+            return true;
+        }
+        if (!m_silent.isListening()) {
+            if (!m_silent.listen(QHostAddress::LocalHost))
+                return false;
+            // Kept open and unread until the test is over.
+            connect(&m_silent, &QTcpServer::newConnection, this, [this] {
+                while (QTcpSocket *socket = m_silent.nextPendingConnection())
+                    socket->setParent(&m_silent);
+            });
+            m_silentNetwork = std::make_unique<StandinNetworkAccessManager>(m_silent.serverPort());
+        }
+        BrotelaAPI::setNetworkAccessManagerFactory([this] { return m_silentNetwork.get(); });
+        return true;
+    }
 
     // A photo kept by a failed send, as the scan screen leaves it; refused when the service
     // turned it down.
@@ -166,6 +191,9 @@ private:
     AppState *m_state = nullptr;
     TestServices &m_services;
     QTemporaryDir m_files;
+    QNetworkAccessManager *m_standinNetwork = nullptr;
+    QTcpServer m_silent;
+    std::unique_ptr<StandinNetworkAccessManager> m_silentNetwork;
 };
 
 // Builds the services once the test engine exists and publishes them to QML.
@@ -186,6 +214,7 @@ public slots:
         m_network = std::make_unique<StandinNetworkAccessManager>(m_standin.listen(0));
         BrotelaAPI::setSettingsStore(&m_store);
         BrotelaAPI::setNetworkAccessManagerFactory([this] { return m_network.get(); });
+        m_fixture.setStandinNetwork(m_network.get());
         m_state = std::make_unique<AppState>(&m_store);
         m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
         m_fixture.setState(m_state.get());
