@@ -24,7 +24,10 @@ Item {
         services: Services
     }
 
-    // Photos still waiting for their diagnosis come first, above the entries.
+    // Photos still waiting for their diagnosis come first, above the entries; a search, which
+    // looks for crops and conditions they do not have yet, leaves them out.
+    readonly property bool pendingShown: pendingRows.count > 0 && vm.query === ""
+
     PendingListModel {
         id: pendingRows
         state: AppState
@@ -56,7 +59,7 @@ Item {
                 id: list
                 objectName: "historyList"
                 anchors.fill: parent
-                visible: !vm.empty || pendingRows.count > 0
+                visible: !vm.empty || history.pendingShown
                 clip: true
                 model: vm.rows
                 spacing: 14
@@ -82,14 +85,14 @@ Item {
                     property real shownHeight: 0
                     width: list.width - list.leftMargin - list.rightMargin
                     spacing: 14
-                    bottomPadding: pendingRows.count > 0 && !vm.empty ? 14 : 0
+                    bottomPadding: history.pendingShown && !vm.empty ? 14 : 0
                     onHeightChanged: {
                         if (list.contentY + shownHeight + list.topMargin < 40)
                             list.contentY = -height - list.topMargin
                         shownHeight = height
                     }
                     Repeater {
-                        model: pendingRows
+                        model: history.pendingShown ? pendingRows : 0
                         PendingRow {
                             id: pendingRow
                             width: pendingHead.width
@@ -108,7 +111,7 @@ Item {
             Column {
                 id: emptyState
                 objectName: "historyEmpty"
-                visible: vm.empty && pendingRows.count === 0
+                visible: vm.empty && !history.pendingShown
                 anchors { verticalCenter: parent.verticalCenter; left: parent.left; right: parent.right; margins: 30 }
                 spacing: 14
 

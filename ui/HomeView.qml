@@ -355,7 +355,7 @@ Item {
                     }
 
                     Text {
-                        objectName: "pendingTitle"
+                        objectName: "pendingHeading"
                         visible: pendingRows.count > 0
                         text: "Fotos por enviar"
                         font: TextStyle.font("title3", Font.Bold)

@@ -152,29 +152,41 @@ QCoro::Task<> PendingSender::send(QPointer<PendingSender> self, QPointer<AppStat
     } catch (const APIError &error) {
         refusal = error.message();
     } catch (const TransferError &error) {
-        failure = offline && error.kind() != TransferError::Kind::Cancelled ? TransferError::Kind::Offline : error.kind();
+        failure = error.kind();
     } catch (...) {
         refusal = analysisFailedMessage;
     }
+    // Ended here (a discard, the app closing): nothing to keep or to retry for this photo.
+    const bool endedHere = control && control->isCancelled();
     if (control)
         control->deleteLater();
+    if (failure && !endedHere) {
+        if (offline)
+            failure = TransferError::Kind::Offline;
+        // Nobody here ended it: only the transfer's own deadline does that.
+        else if (*failure == TransferError::Kind::Cancelled)
+            failure = TransferError::Kind::TimedOut;
+    }
 
     // A photo discarded meanwhile is no longer in the list: nothing is made or kept of it.
-    if (state && state->pending()->find(entry.id)) {
+    if (state && !endedHere && state->pending()->find(entry.id)) {
         if (diagnosis) {
             state->completePending(entry.id, *diagnosis);
         } else if (refusal) {
             entry.failure = *refusal;
             entry.refused = true;
             state->pending()->keep(entry);
-        } else if (failure && *failure != TransferError::Kind::Cancelled) {
+        } else if (failure) {
             entry.failure = PendingTexts::waiting(*failure);
             entry.refused = false;
             state->pending()->keep(entry);
         }
+    } else if (state && endedHere && diagnosis) {
+        // The answer came before the end did: the photo, if still kept, still makes its entry.
+        state->completePending(entry.id, *diagnosis);
     }
     if (self)
-        self->finished(entry.id, failure && *failure != TransferError::Kind::Cancelled);
+        self->finished(entry.id, failure.has_value() && !endedHere);
 }
 
 void PendingSender::finished(const QUuid &id, bool networkFailed)

@@ -283,10 +283,12 @@ QCoro::Task<> ScanViewModel::runAnalysis(QPointer<ScanViewModel> self, QPointer<
             state->setHistory(history);
         }
     } else if (transferFailure) {
-        // Not the farmer's doing and not the service's verdict: the photo waits to go again.
-        const TransferError::Kind kind = reachability && reachability->status() == Reachability::Status::Offline
-                ? TransferError::Kind::Offline
-                : *transferFailure;
+        // Not the farmer's doing and not the service's verdict: the photo waits to go again. A
+        // transfer ended when nobody here asked was ended by its own deadline.
+        const bool offline = reachability && reachability->status() == Reachability::Status::Offline;
+        const TransferError::Kind kind = offline ? TransferError::Kind::Offline
+                : *transferFailure == TransferError::Kind::Cancelled ? TransferError::Kind::TimedOut
+                                                                     : *transferFailure;
         kept.failure = PendingTexts::waiting(kind);
         if (state)
             state->pending()->keep(kept);

@@ -346,6 +346,7 @@ void TestScanViewModel::transferFailureKeepsThePhoto_data()
     QTest::newRow("connection refused") << u"refuse"_s << false << PendingTexts::kept(TransferError::Kind::Unreachable) << true;
     QTest::newRow("connection refused, no network") << u"refuse"_s << true << PendingTexts::kept(TransferError::Kind::Offline) << true;
     QTest::newRow("dropped unanswered") << u"drop"_s << false << PendingTexts::kept(TransferError::Kind::Interrupted) << true;
+    QTest::newRow("no answer within the deadline") << u"stall"_s << false << PendingTexts::kept(TransferError::Kind::TimedOut) << true;
     QTest::newRow("service refuses the photo") << u"refusal"_s << false << u"Foto demasiado oscura."_s << false;
 }
 
@@ -362,6 +363,11 @@ void TestScanViewModel::transferFailureKeepsThePhoto()
         QVERIFY(screen.client.refuseConnections());
     else if (fault == u"drop")
         screen.client.server.setReply(dropped(0));
+    else if (fault == u"stall") {
+        // The deadline shortened so that it passes while the server still holds the request.
+        screen.client.manager.setTransferTimeout(400);
+        screen.client.server.setReply(dropped(5000));
+    }
     else
         screen.client.server.setReply(reply(R"({"success":false,"error":"Foto demasiado oscura."})"));
     screen.model->setOrgan(u"fruit"_s);
@@ -386,7 +392,7 @@ void TestScanViewModel::transferFailureKeepsThePhoto()
         QVERIFY(QImage::fromData(entry.upload, "JPEG").width() > 0);
         QVERIFY(entry.imageData && QImage::fromData(*entry.imageData, "JPEG").height() == 900);
         // What waits is the very upload that went out.
-        if (fault == u"drop")
+        if (fault == u"drop" || fault == u"stall")
             QVERIFY(screen.client.server.requests().first().body.contains(entry.upload));
         // Kept in the store: a restart finds it.
         AppState restarted(&screen.store);
@@ -395,6 +401,7 @@ void TestScanViewModel::transferFailureKeepsThePhoto()
 
     // The next analysis clears the message.
     screen.client.manager.setTarget(screen.client.server.origin());
+    screen.client.manager.setTransferTimeout(0);
     screen.client.server.setReply(reply(diagnosisAnswer));
     QVERIFY(screen.review());
     screen.model->analyze();

@@ -281,8 +281,15 @@ Item {
             verify(!child(row, "discardQuestion").visible)
             compare(Fixture.pendingCount(), 1)
 
-            mouseClick(child(row, "discardButton"))
-            mouseClick(child(row, "confirmDiscardButton"))
+            // A search looks for crops and conditions: the waiting photo steps aside meanwhile.
+            view.viewModel.query = "roya"
+            tryVerify(function() { return findChild(view, "pendingRow") === null })
+            verify(child(view, "historyEmpty").visible)
+            view.viewModel.query = ""
+            const again = child(view, "pendingRow")
+
+            mouseClick(child(again, "discardButton"))
+            mouseClick(child(again, "confirmDiscardButton"))
             compare(Fixture.pendingCount(), 0)
             compare(Fixture.historyCount(), 0)
             tryVerify(function() { return child(view, "historyEmpty").visible })
@@ -297,7 +304,7 @@ Item {
             Fixture.addPending("Annobón", true)
             const view = data.home ? makeHome() : makeHistory()
             if (data.home) {
-                verify(child(view, "pendingTitle").visible)
+                verify(child(view, "pendingHeading").visible)
                 compare(child(view, "statusText").text, "1 foto por enviar")
                 const scroller = child(view, "homeScroll")
                 scroller.contentY = scroller.contentHeight - scroller.height
@@ -314,7 +321,7 @@ Item {
             compare(Fixture.newestProvince(), "Annobón")
             if (data.home) {
                 tryVerify(function() { return child(view, "recentRow").visible })
-                verify(!child(view, "pendingTitle").visible)
+                verify(!child(view, "pendingHeading").visible)
                 compare(child(view, "statusText").text, "1 diagnóstico listo")
             } else {
                 tryVerify(function() { return findChild(view, "recordRow_0") !== null })
