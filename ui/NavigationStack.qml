@@ -48,8 +48,10 @@ Item {
     readonly property real collapse: {
         if (!largeTitleShown || !scrollView)
             return 0
-        // At rest the view sits at its origin less its top margin.
-        const scrolled = scrollView.contentY - (scrollView.originY - scrollView.topMargin)
+        // At rest the view sits at its origin (above a list's own header, when the page gives
+        // its height) less its top margin.
+        const origin = pageValue(currentItem, "scrollHeadHeight", null) !== null ? -listHeadHeight : scrollView.originY
+        const scrolled = scrollView.contentY - (origin - scrollView.topMargin)
         return Math.max(0, Math.min(1, scrolled / largeTitle.height))
     }
     // A list's own header (the page's scrollHeadHeight) lies above its first row; at rest the

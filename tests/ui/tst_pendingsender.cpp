@@ -3,6 +3,7 @@
 // (each once, oldest first, as one history entry with the photo's own date), wait out a
 // refusal for the farmer, and retry after a failure with a growing pause.
 
+#include "pendinglistmodel.h"
 #include "pendingsender.h"
 #include "pendingtexts.h"
 #include "screenfixture.h"
@@ -237,6 +238,13 @@ void TestPendingSender::discardedWhileGoingMakesNothing()
     sender.start();
     QVERIFY(arrived.wait());
     QCOMPARE(sender.sendingId(), photo.id.toString(QUuid::WithoutBraces));
+    // Its row says it is going out (newest first: it is the second row).
+    PendingListModel rows;
+    rows.setState(world.state.get());
+    rows.setSender(&sender);
+    QVERIFY(rows.data(rows.index(1), PendingListModel::SendingRole).toBool());
+    QCOMPARE(rows.data(rows.index(1), PendingListModel::TitleRole).toString(), u"Enviando foto…"_s);
+    QVERIFY(!rows.data(rows.index(0), PendingListModel::SendingRole).toBool());
     sender.discard(sender.sendingId());
     QVERIFY(!world.state->pending()->find(photo.id));
 

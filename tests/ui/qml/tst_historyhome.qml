@@ -266,6 +266,14 @@ Item {
             verify(!child(view, "historyEmpty").visible)
             const row = child(view, "pendingRow")
             compare(child(row, "pendingTitle").text, "Foto por enviar")
+            // The large title rests above the waiting photo and folds as the list scrolls.
+            const list = child(view, "historyList")
+            compare(view.navigation.collapse, 0)
+            const rest = list.contentY
+            list.contentY = rest + 26
+            compare(view.navigation.collapse, 0.5)
+            list.contentY = rest
+            waitForRendering(view)
             compare(child(row, "pendingFailure").text, "Sin conexión. Se enviará cuando vuelva la señal.")
             const discard = child(row, "discardButton")
             verify(discard.height >= 44)
