@@ -11,6 +11,7 @@ DesktopServices::DesktopServices(SettingsStore &store, Settings settings)
           .permissions = &m_permissions,
           .haptics = &m_haptics,
           .clipboard = &m_clipboard,
+          .reachability = settings.reachability ? settings.reachability : &m_reachability,
           .cameraBackend = [image = settings.cameraImage] { return createDesktopCameraBackend(image); },
           .speechService = [this] { return std::make_unique<SpeechService>(&m_permissions, m_speechEngine); },
       })

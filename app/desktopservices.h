@@ -7,6 +7,7 @@
 #include "clipboard.h"
 #include "desktoppermissions.h"
 #include "haptics.h"
+#include "networkreachability.h"
 #include "services.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ public:
     {
         // A picture to show in place of a camera; empty for the real cameras.
         QString cameraImage;
+        // What tells whether the network can be reached; null for the platform's own.
+        Reachability *reachability = nullptr;
     };
 
     // The store keeps the permission answers and must outlive these services.
@@ -46,5 +49,6 @@ private:
     std::shared_ptr<SpeechEngine> m_speechEngine;
     SilentHaptics m_haptics;
     SystemClipboard m_clipboard;
+    NetworkReachability m_reachability;
     Services m_services;
 };

@@ -12,6 +12,7 @@
 #include "geocoder.h"
 #include "locationprovider.h"
 #include "quitsignals.h"
+#include "pendingsender.h"
 #include "serviceorigin.h"
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
@@ -60,6 +61,7 @@ public:
         , m_services(m_store, DesktopServices::Settings{.cameraImage = settings.cameraImage})
         , m_locationProvider(PositioningLocationProvider::createForDesktop(settings.nmeaLog))
         , m_state(&m_store)
+        , m_sender(&m_state, m_services.services()->reachability())
         // Motion until show() has the desktop's answer, before the first frame.
         , m_accessibility(false)
     {
@@ -71,6 +73,7 @@ public:
         BrotelaAPI::setReachability(m_services.services()->reachability());
         // Questions whose answer never came (the app was closed or killed) go again now.
         ChatOutbox::of(&m_state, m_services.services()->reachability())->resume();
+        PendingSenderForeign::setInstance(&m_sender);
         m_services.publish();
         AccessibilityForeign::setInstance(&m_accessibility);
         // A suspended or hidden app may be ended without a word: what waits goes to disk now.
@@ -97,6 +100,8 @@ public:
                              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
             m_services.connectSpeech();
+        // Photos kept in an earlier run go as soon as the network lets them.
+        m_sender.start();
     }
 
     [[nodiscard]] bool shown() const { return !m_engine.rootObjects().isEmpty(); }
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<PositioningLocationProvider> m_locationProvider;
     APIWeatherProvider m_weather;
     AppState m_state;
+    PendingSender m_sender;
     Accessibility m_accessibility;
     QQmlApplicationEngine m_engine;
 };

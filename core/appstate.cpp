@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
 #include <cmath>
@@ -39,7 +40,7 @@ QList<Record> loadList(const SettingsStore &store, const QString &key, StoredLis
 } // namespace
 
 AppState::AppState(SettingsStore *store, QObject *parent)
-    : QObject(parent), m_store(store), m_weatherCache(store)
+    : QObject(parent), m_store(store), m_pending(store), m_translations(store), m_weatherCache(store)
 {
     m_weatherText = QStringLiteral("--°");
     m_weatherIcon = QStringLiteral("cloud.sun.fill");
@@ -55,6 +56,15 @@ AppState::AppState(SettingsStore *store, QObject *parent)
     if (!m_history.isEmpty() && storedParts && storedParts->size() == 1)
         primeHistoryCodec();
     m_chat = loadList(*m_store, chatKey, m_chatCodec, m_chatUnreadable);
+    // A run that ended between storing a waiting photo's entry and forgetting the photo left
+    // both: the entry stands, the photo goes.
+    QList<QUuid> recorded;
+    for (const PendingDiagnosis &entry : m_pending.entries()) {
+        if (std::any_of(m_history.cbegin(), m_history.cend(), [&entry](const DiagnosisRecord &r) { return r.id == entry.id; }))
+            recorded.append(entry.id);
+    }
+    m_pending.dropAll(recorded);
+    connect(&m_pending, &PendingDiagnoses::changed, this, &AppState::pendingChanged);
     m_followUpDone = FollowUpChecks::marksFromJson(m_store->data(followUpDoneKey).value_or(QByteArray()));
     // Without signal at start, the last forecast heard for the place beats "--°".
     const auto [latitude, longitude] = weatherCoordinates();
@@ -273,6 +283,17 @@ void AppState::saveHistory()
         m_historyUnreadable = false;
     }
     m_store->setDataParts(historyKey, *parts);
+    m_translations.trim(storedHistoryIds());
+}
+
+QList<QUuid> AppState::storedHistoryIds() const
+{
+    QList<QUuid> ids;
+    const qsizetype stored = std::min(m_history.size(), storedHistoryLimit);
+    ids.reserve(stored);
+    for (qsizetype i = 0; i < stored; ++i)
+        ids.append(m_history.at(i).id);
+    return ids;
 }
 
 void AppState::saveChat()

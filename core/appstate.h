@@ -1,6 +1,8 @@
 #pragma once
 
 #include "followupchecks.h"
+#include "keptranslations.h"
+#include "pendingdiagnoses.h"
 #include "records.h"
 #include "settingsstore.h"
 #include "storedlist.h"
@@ -42,6 +44,9 @@ class AppState : public QObject
     Q_PROPERTY(QString displayPlace READ displayPlace NOTIFY displayPlaceChanged)
     Q_PROPERTY(QString displayDetail READ displayDetail NOTIFY displayDetailChanged)
     Q_PROPERTY(QStringList provinces READ provinces CONSTANT)
+    // Photos waiting to be diagnosed, and diagnoses of such photos that came in unseen.
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
+    Q_PROPERTY(int readyCount READ readyCount NOTIFY readyChanged)
 
 public:
     // Reads every persisted field from store, which must outlive the state; writes nothing.
@@ -93,6 +98,24 @@ public:
     // Sets the applied mark of the history entry with id, as an assignment of the whole history.
     Q_INVOKABLE bool setApplied(const QUuid &id, bool applied);
 
+    // Waiting photos and kept translations (appstatepending.cpp).
+    [[nodiscard]] PendingDiagnoses *pending() { return &m_pending; }
+    [[nodiscard]] const PendingDiagnoses *pending() const { return &m_pending; }
+    [[nodiscard]] int pendingCount() const { return int(m_pending.count()); }
+    // The waiting photo id's diagnosis has come: its entry goes to the head of the history, with
+    // the photo's own date, and the photo stops waiting. None, and nothing changed, when no photo
+    // with that id waits any more (discarded, or already made into an entry).
+    std::optional<DiagnosisRecord> completePending(const QUuid &id, const Diagnosis &diagnosis);
+    // Entries made from waiting photos that the farmer has not opened yet.
+    [[nodiscard]] int readyCount() const { return int(m_ready.size()); }
+    [[nodiscard]] bool isReady(const QUuid &id) const { return m_ready.contains(id); }
+    // The entry's result has been shown.
+    Q_INVOKABLE void markSeen(const QUuid &id);
+    // Translations of the history entry id into language, kept from an earlier showing.
+    [[nodiscard]] std::optional<QHash<QString, QString>> keptTranslations(const QUuid &id, const QString &language) const;
+    // Kept only while the stored history holds the entry.
+    void keepTranslations(const QUuid &id, const QString &language, const QHash<QString, QString> &texts);
+
     // Location and weather (appstatelocation.cpp). The services must outlive the state. Like
     // the phone's location manager once it is set up, attaching them runs the permission
     // callback once with the permission as it stands.
@@ -121,6 +144,8 @@ Q_SIGNALS:
     void langChanged();
     void displayPlaceChanged();
     void displayDetailChanged();
+    void pendingChanged();
+    void readyChanged();
 
 private:
     void saveHistory();
@@ -130,6 +155,8 @@ private:
     // Keeps a stored buffer that could not be read at start under a key of its own, once,
     // before its first replacement: one bad entry must not cost the farmer the whole list.
     void keepUnreadable(const QString &key);
+    // The ids of the entries the stored history holds.
+    [[nodiscard]] QList<QUuid> storedHistoryIds() const;
 
     SettingsStore *m_store;
 
@@ -159,6 +186,9 @@ private:
     // While no fix is stored the province is where the weather is for: its kept forecast shows
     // at once and a refresh follows.
     void provinceChosen();
+    PendingDiagnoses m_pending;
+    KeptTranslations m_translations;
+    QList<QUuid> m_ready;
 
     void locationAuthorizationChanged();
     void locationsUpdated(const QList<QGeoCoordinate> &locations);

@@ -8,6 +8,7 @@
 #include "appstateforeign.h"
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
+#include "pendingsender.h"
 #include "samplehistory.h"
 
 #include <QElapsedTimer>
@@ -48,6 +49,9 @@ public:
         m_state = std::make_unique<AppState>(&m_store);
         m_state->setHistory(history);
         AppStateForeign::setInstance(m_state.get());
+        // Never started: the screen only lists what waits (nothing here).
+        m_sender = std::make_unique<PendingSender>(m_state.get(), nullptr);
+        PendingSenderForeign::setInstance(m_sender.get());
         AccessibilityForeign::setInstance(&m_accessibility);
         m_window.resize(390, 844);
         m_window.show();
@@ -113,6 +117,7 @@ private:
     DesktopServices m_services;
     Accessibility m_accessibility{true};
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<PendingSender> m_sender;
     QQmlEngine m_engine;
     QQuickWindow m_window;
     QQuickItem *m_view = nullptr;

@@ -1,6 +1,7 @@
 #include "camerabackend.h"
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
+#include "networkreachability.h"
 #include "permissions.h"
 #include "qtcamerabackend.h"
 #include "stillimagecamerabackend.h"
@@ -41,6 +42,21 @@ private slots:
         DesktopServices services(store, {});
         QCOMPARE(services.services()->permissions(), services.permissions());
         QCOMPARE(services.services()->permissions()->status(Permissions::Resource::Camera), Permissions::Status::Denied);
+    }
+
+    void reachabilityIsThePlatformsUnlessGiven()
+    {
+        MemorySettingsStore store;
+        DesktopServices platform(store, {});
+        QVERIFY(qobject_cast<NetworkReachability *>(platform.services()->reachability()));
+
+        // A tool that shows the app offline hands its own.
+        struct Down final : Reachability
+        {
+            [[nodiscard]] Status status() const override { return Status::Offline; }
+        } down;
+        DesktopServices given(store, DesktopServices::Settings{.cameraImage = {}, .reachability = &down});
+        QCOMPARE(given.services()->reachability(), &down);
     }
 };
 

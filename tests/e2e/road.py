@@ -16,6 +16,7 @@ import shutil
 import time
 import signal
 import sys
+import time
 import traceback
 
 import pyatspi
@@ -33,6 +34,13 @@ LABEL = pyatspi.ROLE_LABEL
 PROVINCE = "Bioko Norte"
 # The stand-in's failure for the failure road: its message must reach the farmer as it is.
 FAILURE_MESSAGE = "El servicio de diagnóstico no responde."
+# What the scan screen says when the service cannot be reached and the photo waits.
+KEPT_MESSAGE = "No se pudo llegar al servicio. Guardamos la foto y la enviaremos más tarde."
+# How long to go on listening for a diagnosis request sent twice.
+RESEND_WATCH_SECONDS = 5
+# Photos kept while the stand-in is down, and how long their diagnoses may take once it is back.
+KEPT_PHOTOS = 3
+KEPT_ROUND_SECONDS = 30
 # How far a picture on screen may stray from the photograph's own mean colour (0-255 per
 # channel): scaling, rounding and the screens' thin overlays stay well inside it, another
 # picture (the bundled cacao painting, a different photo) does not.
@@ -456,12 +464,66 @@ class Road:
             self.label_containing("Escanea tu primera planta y su diagnóstico vivirá aquí.")
 
 
-def walk(road, failure):
+    # --- the offline road ---------------------------------------------------------------------
+
+    def keep_photos_while_the_service_is_down(self):
+        w = self.window
+        with self.step("standin-stopped"):
+            self.session.stop_standin()
+        for n in range(1, KEPT_PHOTOS + 1):
+            with self.step(f"photo-{n}-kept"):
+                if n > 1:
+                    w.tap(w.find("Tomar foto", BUTTON))
+                    w.settled(w.find("Foto para revisar", pyatspi.ROLE_IMAGE))
+                w.tap_named("Analizar", BUTTON)
+                w.wait_gone("Revisar foto", HEADING)
+                w.find(KEPT_MESSAGE, pyatspi.ROLE_ALERT, timeout=30)
+                w.find("Tomar foto", BUTTON)
+        with self.step("home-counts-the-kept"):
+            w.tap_named("Volver al inicio", BUTTON)
+            self.label_containing(f"{KEPT_PHOTOS} fotos por enviar")
+
+    def kept_photos_go_when_the_service_is_back(self):
+        w = self.window
+        with self.step("kept-after-restart"):
+            self.label_containing(f"{KEPT_PHOTOS} fotos por enviar")
+        with self.step("standin-back"):
+            self.session.restart_standin()
+            # Each photo once, into the history, within the allowed time.
+            self.label_containing(f"{KEPT_PHOTOS} diagnósticos listos", timeout=KEPT_ROUND_SECONDS)
+            time.sleep(RESEND_WATCH_SECONDS)
+            sent = self.requests_to("/api/diagnose")
+            if len(sent) != KEPT_PHOTOS or any(r[2] != 200 for r in sent):
+                raise StepFailed(f"the stand-in got {len(sent)} diagnosis requests, not {KEPT_PHOTOS}: {sent}")
+        with self.step("mi-finca-holds-each-once"):
+            w.tap_named("Mi finca", TAB)
+            seen = {}
+
+            def entries():
+                # Home's recent card names a diagnosis too: counted once home has slid away.
+                seen["rows"] = [c.name for c in w.all_shown(
+                    lambda a: a.getRole() == BUTTON and f" · {PROVINCE}, " in a.name)]
+                seen["waiting"] = len(w.all_shown(lambda a: a.name == "Enviar ahora"))
+                return len(seen["rows"]) == KEPT_PHOTOS and seen["waiting"] == 0
+            try:
+                wait_for("the three entries", entries, timeout=20)
+            except StepFailed:
+                raise StepFailed(f"Mi finca shows {seen}") from None
+
+
+def walk(road, failure, offline=False):
     road.fill_pictures_folder()
     road.start("first")
     road.choose_language_and_allow_location()
     road.home_shows_place_and_weather()
-    road.diagnose_a_leaf(gallery_first=not failure)
+    road.diagnose_a_leaf(gallery_first=not failure and not offline)
+    if offline:
+        road.keep_photos_while_the_service_is_down()
+        road.quit("first")
+        road.start("second")
+        road.kept_photos_go_when_the_service_is_back()
+        road.quit("second")
+        return
     if failure:
         road.failure_shown()
         road.nothing_stored()
@@ -495,6 +557,9 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--failure", action="store_true",
                         help="walk the road with the stand-in failing every diagnosis")
+    parser.add_argument("--offline", action="store_true",
+                        help="keep photos with the stand-in stopped, restart the app and the stand-in, "
+                             "and see each photo diagnosed once")
     parser.add_argument("--standin-arg", action="append", default=[],
                         help="one more option for the stand-in, e.g. --standin-arg=--html=/api/translate")
     args = parser.parse_args()
@@ -516,7 +581,7 @@ def main():
     try:
         with Session(args.app, args.standin, args.out, args.photo, args.nmea, standin_args) as session:
             road = Road(session, args.photo, args.nmea)
-            walk(road, args.failure)
+            walk(road, args.failure, args.offline)
     except Exception:
         traceback.print_exc()
         print(f"road failed; screenshots and logs in {args.out}", file=sys.stderr)

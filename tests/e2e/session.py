@@ -181,17 +181,39 @@ class Session:
         process = self._spawn([self.standin, "--port", "0", *self.standin_args], "standin.log")
         line = wait_for("the stand-in to listen", lambda: self._standin_origin(process), timeout=20)
         self.origin = line
+        self.standin_process = process
         self.env["BROTELA_BACKEND_URL"] = self.origin
         self.env["BROTELA_WEATHER_URL"] = self.origin
         self.env["BROTELA_CAMERA_IMAGE"] = self.camera_image
         self.env["BROTELA_NMEA_LOG"] = self.nmea_log
 
-    def _standin_origin(self, process):
+    def _standin_origin(self, process, after_restart=False):
         if process.poll() is not None:
             raise StepFailed(f"the stand-in exited with {process.returncode}")
         with open(self.standin_log, errors="replace") as log:
-            match = re.search(r"listening on (http://127\.0\.0\.1:\d+)", log.read())
+            text = log.read()
+        if after_restart:
+            text = text.rsplit("--- restarted ---", 1)[-1]
+        match = re.search(r"listening on (http://127\.0\.0\.1:\d+)", text)
         return match.group(1) if match else None
+
+    def stop_standin(self):
+        """The backend goes away: every connection to its port is refused from now on."""
+        process = self.standin_process
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(process.pid, signal.SIGKILL)
+        process.wait(10)
+        self.children.remove(process)
+        self.standin_process = None
+
+    def restart_standin(self):
+        """The backend is back, at the same origin; its requests join the same log."""
+        port = self.origin.rsplit(":", 1)[1]
+        with open(self.standin_log, "a") as log:
+            log.write("--- restarted ---\n")
+        process = self._spawn([self.standin, "--port", port, *self.standin_args], "standin.log")
+        wait_for("the stand-in to listen again", lambda: self._standin_origin(process, after_restart=True), timeout=20)
+        self.standin_process = process
 
     # --- the stand-in, as seen from outside -------------------------------------------------
 

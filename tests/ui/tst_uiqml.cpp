@@ -11,6 +11,7 @@
 #include "desktoprendering.h"
 #include "desktoppermissions.h"
 #include "memorysettingsstore.h"
+#include "pendingsender.h"
 #include "testjpeg.h"
 #include "resultfixtures.h"
 #include "reroutingnetworkaccessmanager.h"
@@ -100,6 +101,8 @@ public:
     // History entries as the scan flow leaves them, newest first; photo makes a real JPEG.
     Q_INVOKABLE void clearHistory()
     {
+        for (const DiagnosisRecord &record : m_state->history())
+            m_state->markSeen(record.id);
         m_state->setHistory({});
         m_state->setFollowUpDone({});
     }
@@ -147,6 +150,40 @@ public:
         m_state->setProvince(QStringLiteral("Bioko Norte"));
     }
     void setState(AppState *state) { m_state = state; }
+    // A backend that accepts every connection and never answers, or the stand-in again.
+    Q_INVOKABLE bool stallBackend(bool stall)
+    {
+        setBackend(stall ? QStringLiteral("silent") : QStringLiteral("standin"));
+        return true;
+    }
+
+    // A photo kept by a failed send, as the scan screen leaves it; refused when the service
+    // turned it down.
+    Q_INVOKABLE void addPending(const QString &province, bool refused)
+    {
+        QImage image(360, 450, QImage::Format_RGB32);
+        image.fill(QColor(30, 160, 70));
+        PendingDiagnosis entry;
+        entry.organ = QStringLiteral("leaf");
+        entry.province = province;
+        entry.upload = encodeJpeg(image);
+        entry.imageData = entry.upload;
+        entry.refused = refused;
+        entry.failure = refused ? QStringLiteral("Foto demasiado oscura.")
+                                : QStringLiteral("Sin conexión. Se enviará cuando vuelva la señal.");
+        m_state->pending()->keep(entry);
+    }
+    Q_INVOKABLE void clearPending()
+    {
+        for (const PendingDiagnosis &entry : m_state->pending()->entries())
+            m_state->pending()->remove(entry.id);
+    }
+    Q_INVOKABLE int pendingCount() const { return m_state->pendingCount(); }
+    Q_INVOKABLE int historyCount() const { return int(m_state->history().size()); }
+    Q_INVOKABLE QString newestProvince() const
+    {
+        return m_state->history().isEmpty() ? QString() : m_state->history().constFirst().province;
+    }
 
     // The stored language, or undefined when there is none.
     Q_INVOKABLE QVariant storedLanguage() const
@@ -267,6 +304,9 @@ public slots:
         m_state->setLocationServices(&m_permissions, nullptr, {}, nullptr);
         m_fixture.setState(m_state.get());
         AppStateForeign::setInstance(m_state.get());
+        // Not started: photos go only when a test taps "Enviar ahora".
+        m_sender = std::make_unique<PendingSender>(m_state.get(), &m_services.reachability);
+        PendingSenderForeign::setInstance(m_sender.get());
         DesktopPermissionsForeign::setInstance(&m_desktopPermissions);
         ServicesForeign::setInstance(m_services.services());
         AccessibilityForeign::setInstance(&m_accessibility);
@@ -287,6 +327,7 @@ private:
     StandinServer m_standin;
     std::unique_ptr<StandinNetworkAccessManager> m_network;
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<PendingSender> m_sender;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_uiqml, Setup)

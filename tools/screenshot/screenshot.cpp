@@ -24,6 +24,8 @@
 //   brotela_screenshot --out flash.png --tab 1 --camera-image leaf.jpg --shutter --wait 750
 //   brotela_screenshot --out busy.png --tab 1 --pick leaf.jpg --analyze
 //       sent for analysis (to the configured backend, brotela-standin by default)
+//   brotela_screenshot --out waiting.png --pending 2 --offline    two photos kept for later,
+//       with the network down (they are never sent from here)
 
 #include "accessibility.h"
 #include "appstateforeign.h"
@@ -31,6 +33,7 @@
 #include "desktoprendering.h"
 #include "desktopservices.h"
 #include "memorysettingsstore.h"
+#include "pendingsender.h"
 #include "samplehistory.h"
 #include "photopickerviewmodel.h"
 #include "scanviewmodel.h"
@@ -152,9 +155,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption unsent(QStringLiteral("unsent"), QStringLiteral("With --chat: its last question got no answer."));
     const QCommandLineOption weather(QStringLiteral("weather"), QStringLiteral("The weather shown, e.g. 27°."),
                                      QStringLiteral("text"));
+    const QCommandLineOption pending(QStringLiteral("pending"),
+                                     QStringLiteral("Start with this many photos waiting to be sent (never sent)."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption offline(QStringLiteral("offline"), QStringLiteral("Show the network as unreachable."));
     parser.addOptions({out, qml, size, background, firstStart, tab, assistant, language, reduceMotion, wait, timeout,
                        crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, gallery, shutter,
-                       analyze, history, followUps, search, place, weather, card, keptWeather, unsent});
+                       analyze, history, followUps, search, place, weather, card, keptWeather, unsent, pending, offline});
     parser.process(app);
     if (!parser.isSet(out)) {
         std::fprintf(stderr, "--out is required\n");
@@ -177,8 +184,16 @@ int main(int argc, char *argv[])
         store.setString(DesktopPermissions::storeKey(Permissions::Resource(resource)), parts.value(1));
     }
     BrotelaAPI::setSettingsStore(&store);
+    // A network that is there, or with --offline gone, whatever this machine's is.
+    struct FixedReachability final : Reachability
+    {
+        Status fixed = Status::Online;
+        [[nodiscard]] Status status() const override { return fixed; }
+    } reachability;
+    reachability.fixed = parser.isSet(offline) ? Reachability::Status::Offline : Reachability::Status::Online;
     // The services before the state, so that the state goes first.
-    DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage)});
+    DesktopServices services(store, DesktopServices::Settings{.cameraImage = parser.value(cameraImage),
+                                                              .reachability = &reachability});
     services.publish();
     if (parser.isSet(keptWeather)) {
         // Bioko Norte's fallback place, where a first start asks for the weather.
@@ -225,6 +240,21 @@ int main(int argc, char *argv[])
             dated[i].date = Instant::fromDateTime(now.addDays(-7 * i));
         state.setHistory(dated);
     }
+    // Photos kept by failed sends, each with a photo of the sample history, oldest first.
+    const QList<DiagnosisRecord> waiting = sampleHistory(parser.isSet(pending) ? parser.value(pending).toInt() : 0);
+    for (qsizetype i = waiting.size() - 1; i >= 0; --i) {
+        PendingDiagnosis entry;
+        entry.date = waiting.at(i).date;
+        entry.organ = waiting.at(i).organ;
+        entry.province = waiting.at(i).province;
+        entry.upload = waiting.at(i).imageData.value_or(QByteArray());
+        entry.imageData = waiting.at(i).imageData;
+        entry.failure = QStringLiteral("Sin conexión. Se enviará cuando vuelva la señal.");
+        state.pending()->keep(entry);
+    }
+    // Never started, so nothing is sent from here.
+    PendingSender sender(&state, services.services()->reachability());
+    PendingSenderForeign::setInstance(&sender);
     // Location requests reach the in-app prompt; no fix and no weather are fetched.
     state.setLocationServices(services.permissions(), nullptr, {}, nullptr);
     AppStateForeign::setInstance(&state);

@@ -48,10 +48,15 @@ Item {
     readonly property real collapse: {
         if (!largeTitleShown || !scrollView)
             return 0
-        // At rest the view sits at its origin less its top margin.
-        const scrolled = scrollView.contentY - (scrollView.originY - scrollView.topMargin)
+        // At rest the view sits at its origin (above a list's own header, when the page gives
+        // its height) less its top margin.
+        const origin = pageValue(currentItem, "scrollHeadHeight", null) !== null ? -listHeadHeight : scrollView.originY
+        const scrolled = scrollView.contentY - (origin - scrollView.topMargin)
         return Math.max(0, Math.min(1, scrolled / largeTitle.height))
     }
+    // A list's own header (the page's scrollHeadHeight) lies above its first row; at rest the
+    // view starts at the header.
+    readonly property real listHeadHeight: pageValue(currentItem, "scrollHeadHeight", 0)
     readonly property real headerHeight: (largeTitleShown ? largeTitle.height : 0) + (searchShown ? searchBar.height : 0)
     // Pages hear appeared/disappeared only while the stack itself is on screen.
     property bool onScreen: false
@@ -101,7 +106,7 @@ Item {
     function fitScrollView() {
         if (scrollView && scrollView.topMargin !== headerHeight) {
             scrollView.topMargin = headerHeight
-            scrollView.contentY = -headerHeight
+            scrollView.contentY = -listHeadHeight - headerHeight
         }
     }
     onScrollViewChanged: fitScrollView()
@@ -149,7 +154,7 @@ Item {
         Column {
             id: header
             width: parent.width
-            y: navigation.scrollView ? -(navigation.scrollView.contentY + navigation.scrollView.topMargin) : 0
+            y: navigation.scrollView ? -(navigation.scrollView.contentY + navigation.listHeadHeight + navigation.scrollView.topMargin) : 0
 
             Text {
                 id: largeTitle

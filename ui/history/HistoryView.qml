@@ -24,6 +24,16 @@ Item {
         services: Services
     }
 
+    // Photos still waiting for their diagnosis come first, above the entries; a search, which
+    // looks for crops and conditions they do not have yet, leaves them out.
+    readonly property bool pendingShown: pendingRows.count > 0 && vm.query === ""
+
+    PendingListModel {
+        id: pendingRows
+        state: AppState
+        sender: PendingSender
+    }
+
     function openResult(record) {
         navigation.push(history.resultPage, { record: record })
     }
@@ -42,12 +52,14 @@ Item {
             property string searchText: vm.query
             onSearchTextChanged: vm.query = searchText
             property Flickable scrollView: list
+            // The waiting photos ride above the list's first row.
+            property real scrollHeadHeight: list.headerItem ? list.headerItem.height : 0
 
             ListView {
                 id: list
                 objectName: "historyList"
                 anchors.fill: parent
-                visible: !vm.empty
+                visible: !vm.empty || history.pendingShown
                 clip: true
                 model: vm.rows
                 spacing: 14
@@ -65,6 +77,30 @@ Item {
                     width: list.width - list.leftMargin - list.rightMargin
                     onTapped: history.openResult(record)
                 }
+                header: Column {
+                    id: pendingHead
+                    objectName: "historyPending"
+                    // The height last shown: a list at rest keeps showing its head as the
+                    // waiting photos come and go above the entries.
+                    property real shownHeight: 0
+                    width: list.width - list.leftMargin - list.rightMargin
+                    spacing: 14
+                    bottomPadding: history.pendingShown && !vm.empty ? 14 : 0
+                    onHeightChanged: {
+                        if (list.contentY + shownHeight + list.topMargin < 40)
+                            list.contentY = -height - list.topMargin
+                        shownHeight = height
+                    }
+                    Repeater {
+                        model: history.pendingShown ? pendingRows : 0
+                        PendingRow {
+                            id: pendingRow
+                            width: pendingHead.width
+                            onSendNow: PendingSender.sendNow(pendingRow.pendingId)
+                            onDiscard: PendingSender.discard(pendingRow.pendingId)
+                        }
+                    }
+                }
                 // After the last card: the rows' own 14 points, then the 100-point spacer.
                 footer: Item {
                     width: list.width - list.leftMargin - list.rightMargin
@@ -75,7 +111,7 @@ Item {
             Column {
                 id: emptyState
                 objectName: "historyEmpty"
-                visible: vm.empty
+                visible: vm.empty && !history.pendingShown
                 anchors { verticalCenter: parent.verticalCenter; left: parent.left; right: parent.right; margins: 30 }
                 spacing: 14
 

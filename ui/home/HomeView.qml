@@ -34,6 +34,12 @@ Item {
         reduceMotion: Accessibility.reduceMotion
     }
 
+    PendingListModel {
+        id: pendingRows
+        state: AppState
+        sender: PendingSender
+    }
+
     NumberAnimation {
         id: springClock
         target: home
@@ -185,6 +191,38 @@ Item {
                             FloatingLeaf {
                                 anchors.centerIn: parent
                                 scale: 0.62
+                            }
+                        }
+                    }
+
+                    // The network and the photos waiting, in a word.
+                    Rectangle {
+                        objectName: "statusLine"
+                        visible: vm.statusLine !== ""
+                        width: statusRow.implicitWidth + 24
+                        height: statusRow.implicitHeight + 12
+                        radius: height / 2
+                        color: Qt.rgba(0, 0, 0, 0.35)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: vm.statusLine
+                        Accessible.ignored: !visible
+                        Row {
+                            id: statusRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: vm.statusLine.startsWith("Sin conexión") ? "wifi.slash"
+                                    : pendingRows.count > 0 ? "clock.fill" : "checkmark.circle.fill"
+                                size: 15
+                                color: Theme.gold
+                            }
+                            Text {
+                                objectName: "statusText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: vm.statusLine
+                                font: TextStyle.font("footnote", Font.Bold)
+                                color: "white"
                             }
                         }
                     }
@@ -341,6 +379,26 @@ Item {
                         width: parent.width
                         model: vm
                         onOpened: record => home.openResult(record)
+                    }
+
+                    Text {
+                        objectName: "pendingHeading"
+                        visible: pendingRows.count > 0
+                        text: "Fotos por enviar"
+                        font: TextStyle.font("title3", Font.Bold)
+                        color: "white"
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                        Accessible.ignored: !visible
+                    }
+                    Repeater {
+                        model: pendingRows
+                        PendingRow {
+                            id: pendingRow
+                            width: column.width
+                            onSendNow: PendingSender.sendNow(pendingRow.pendingId)
+                            onDiscard: PendingSender.discard(pendingRow.pendingId)
+                        }
                     }
 
                     Text {

@@ -4,6 +4,7 @@
 #include "contentviewmodel.h"
 #include "followuprows.h"
 #include "motion.h"
+#include "reachability.h"
 #include "services.h"
 
 #include <algorithm>
@@ -29,11 +30,34 @@ void HomeViewModel::stateAttached()
         connect(m_state, &AppState::historyChanged, this, &HomeViewModel::recentChanged);
         connect(m_state, &AppState::historyChanged, this, &HomeViewModel::refreshFollowUps);
         connect(m_state, &AppState::followUpDoneChanged, this, &HomeViewModel::refreshFollowUps);
+        connect(m_state, &AppState::pendingChanged, this, &HomeViewModel::statusLineChanged);
+        connect(m_state, &AppState::readyChanged, this, &HomeViewModel::statusLineChanged);
     }
+    emit statusLineChanged();
     emit placeLineChanged();
     emit weatherChanged();
     emit recentChanged();
     refreshFollowUps();
+}
+
+void HomeViewModel::servicesAttached()
+{
+    if (Reachability *reachability = m_services->reachability())
+        connect(reachability, &Reachability::statusChanged, this, &HomeViewModel::statusLineChanged, Qt::UniqueConnection);
+    emit statusLineChanged();
+}
+
+QString HomeViewModel::statusLine() const
+{
+    QStringList parts;
+    const Reachability *reachability = m_services ? m_services->reachability() : nullptr;
+    if (reachability && reachability->status() == Reachability::Status::Offline)
+        parts.append(QStringLiteral("Sin conexión"));
+    if (const int waiting = m_state ? m_state->pendingCount() : 0; waiting > 0)
+        parts.append(waiting == 1 ? QStringLiteral("1 foto por enviar") : QStringLiteral("%1 fotos por enviar").arg(waiting));
+    if (const int ready = m_state ? m_state->readyCount() : 0; ready > 0)
+        parts.append(ready == 1 ? QStringLiteral("1 diagnóstico listo") : QStringLiteral("%1 diagnósticos listos").arg(ready));
+    return parts.join(QStringLiteral(" · "));
 }
 
 void HomeViewModel::setRoot(ContentViewModel *root)

@@ -35,6 +35,8 @@ class HomeViewModel : public ScreenViewModel
     Q_PROPERTY(QVariant recentRecord READ recentRecord NOTIFY recentChanged)
     // "Para revisar": the follow-up checks due today or late, as the maps of followUpRows().
     Q_PROPERTY(QVariantList followUps READ followUps NOTIFY followUpsChanged)
+    // The small line about the network, photos waiting and their results; empty for none.
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
     Q_PROPERTY(QPointF tilt READ tilt NOTIFY tiltChanged)
     Q_PROPERTY(double tiltAngle READ tiltAngle NOTIFY tiltChanged)
     Q_PROPERTY(bool springing READ springing NOTIFY springingChanged)
@@ -64,6 +66,8 @@ public:
     [[nodiscard]] bool hasRecent() const;
     // The newest history entry, or an invalid value for an empty history.
     [[nodiscard]] QVariant recentRecord() const;
+    // "Sin conexión · 2 fotos por enviar", "1 foto por enviar", "1 diagnóstico listo"...
+    [[nodiscard]] QString statusLine() const;
 
     [[nodiscard]] QPointF tilt() const { return m_tilt; }
     // Degrees about the vertical axis: the drag's width over 14, none under reduce motion.
@@ -100,11 +104,13 @@ signals:
     void weatherChanged();
     void recentChanged();
     void followUpsChanged();
+    void statusLineChanged();
     void tiltChanged();
     void springingChanged();
 
 private:
     void stateAttached() override;
+    void servicesAttached() override;
     void startScan(ScanMode mode);
     void setTilt(QPointF tilt);
     void setSpringing(bool springing);

@@ -4,6 +4,7 @@
 #include "brotelaapi.h"
 #include "clipboard.h"
 #include "photo.h"
+#include "reachability.h"
 #include "services.h"
 #include "speechservice.h"
 
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -223,26 +225,65 @@ void ResultViewModel::setTranslated(QHash<QString, QString> translated)
 
 void ResultViewModel::appeared()
 {
+    // The summary is the record's own text: it need not wait for any translation.
+    if (m_state) {
+        m_state->markSeen(m_record.id);
+        if (m_state->voiceEnabled() && m_speech)
+            m_speech->speak(spokenText(), m_state->voiceRate(), m_state->lang().locale);
+    }
+    translate();
+}
+
+void ResultViewModel::translate()
+{
+    disconnect(m_waitingForNetwork);
     QStringList sources;
     if (m_record.diagnosis.conditionDetected)
         sources.append(*m_record.diagnosis.conditionDetected);
     if (m_record.diagnosis.description)
         sources.append(*m_record.diagnosis.description);
     const QString language = m_state ? m_state->language() : u"es"_s;
-    translateAndRead(this, m_state, m_speech, sources, language, spokenText());
+    QHash<QString, QString> kept;
+    if (m_state && language != u"es")
+        kept = m_state->keptTranslations(m_record.id, language).value_or(QHash<QString, QString>());
+    const bool allKept = std::all_of(sources.cbegin(), sources.cend(), [&kept](const QString &s) { return kept.contains(s); });
+    Reachability *reachability = m_services ? m_services->reachability() : nullptr;
+    if (!allKept && language != u"es" && reachability && reachability->status() == Reachability::Status::Offline) {
+        // Asking now would only wait for a time-out: what is kept shows, the rest when it can.
+        if (!kept.isEmpty())
+            setTranslated(kept);
+        m_waitingForNetwork = connect(reachability, &Reachability::statusChanged, this, [this, reachability] {
+            if (reachability->status() != Reachability::Status::Offline)
+                translate();
+        });
+        return;
+    }
+    translateTexts(this, m_state, m_record.id, sources, language, kept);
 }
 
-QCoro::Task<> ResultViewModel::translateAndRead(QPointer<ResultViewModel> screen, QPointer<AppState> state,
-                                                std::shared_ptr<SpeechService> speech, QStringList sources,
-                                                QString language, QString summary)
+QCoro::Task<> ResultViewModel::translateTexts(QPointer<ResultViewModel> screen, QPointer<AppState> state, QUuid id,
+                                              QStringList sources, QString language, QHash<QString, QString> kept)
 {
     QHash<QString, QString> translated;
-    for (const QString &source : sources)
-        translated.insert(source, co_await BrotelaAPI::translate(source, language));
+    bool learned = false;
+    for (const QString &source : sources) {
+        if (const auto known = kept.constFind(source); known != kept.constEnd()) {
+            translated.insert(source, *known);
+            continue;
+        }
+        const QString text = co_await BrotelaAPI::translate(source, language);
+        translated.insert(source, text);
+        // The service gives the text back unchanged when it cannot translate: only a real
+        // translation is worth keeping.
+        if (text != source) {
+            kept.insert(source, text);
+            learned = true;
+        }
+    }
+    if (learned && state)
+        state->keepTranslations(id, language, kept);
     if (screen)
         screen->setTranslated(std::move(translated));
-    if (state && state->voiceEnabled() && speech)
-        speech->speak(summary, state->voiceRate(), state->lang().locale);
 }
 
 void ResultViewModel::disappeared()

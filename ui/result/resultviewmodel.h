@@ -100,7 +100,9 @@ public:
     // clamped, NaN gives 0.
     [[nodiscard]] static int truncatedPercent(double percentage);
 
-    // The screen came into view: translate, then read the summary when voice reading is on.
+    // The screen came into view: the summary is read at once when voice reading is on, and the
+    // texts are translated: from the kept translations, else from the service (once the network
+    // is back, when it is known to be down).
     Q_INVOKABLE void appeared();
     // The screen left the view: any reading stops.
     Q_INVOKABLE void disappeared();
@@ -137,9 +139,9 @@ private:
     [[nodiscard]] QVariantList metricList() const;
     void setTranslated(QHash<QString, QString> translated);
     void decodeHeader();
-    static QCoro::Task<> translateAndRead(QPointer<ResultViewModel> screen, QPointer<AppState> state,
-                                          std::shared_ptr<SpeechService> speech, QStringList sources,
-                                          QString language, QString summary);
+    void translate();
+    static QCoro::Task<> translateTexts(QPointer<ResultViewModel> screen, QPointer<AppState> state, QUuid id,
+                                        QStringList sources, QString language, QHash<QString, QString> kept);
     static QCoro::Task<> shareTask(QPointer<ResultViewModel> screen, QPointer<Services> services,
                                    ShareCardContent content);
     void setShareStatus(const QString &status, bool sharing);
@@ -155,4 +157,6 @@ private:
     bool m_showAssistant = false;
     QString m_shareStatus;
     bool m_sharing = false;
+    // Waits for the network to come back before translating.
+    QMetaObject::Connection m_waitingForNetwork;
 };

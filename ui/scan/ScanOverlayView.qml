@@ -1,16 +1,22 @@
 import QtQuick
+import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Brotela
 
 // The overlay while a photo is analysed: the photo on a tilted card with grid, still gold
 // particles and a sweeping gold laser, above three steps that tick forward on a timer. The
-// steps are a timed show, not a report of real progress.
+// steps are a timed show, not a report of real progress; the bar under them is: how much of
+// the photo has gone out. "Cancelar" is there from the first frame, so no wait traps the farmer.
 Item {
     id: overlay
     objectName: "scanOverlay"
 
     // The photo being analysed (a QImage the scan screen holds).
     property var image
+    // How much of the photo has been sent, 0 to 1.
+    property real uploadProgress: 0
+    // The farmer tapped "Cancelar".
+    signal cancelRequested()
     property bool reduceMotion: Accessibility.reduceMotion
     // 0 puts the laser at the top of the card, 1 at the bottom.
     property real laser: 0
@@ -157,6 +163,67 @@ Item {
                         font: TextStyle.font("body", stepRow.current ? Font.Bold : Font.Normal)
                     }
                 }
+            }
+        }
+
+        // The upload's progress: a thin track that fills while the photo goes out, then says
+        // the service is thinking.
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+
+            Rectangle {
+                id: progressTrack
+                objectName: "uploadProgress"
+                width: 220
+                height: 6
+                radius: 3
+                color: Qt.rgba(1, 1, 1, 0.2)
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: progressText.text
+
+                Rectangle {
+                    width: parent.width * Math.max(0, Math.min(1, overlay.uploadProgress))
+                    height: parent.height
+                    radius: parent.radius
+                    color: Theme.mint
+                }
+            }
+            Text {
+                id: progressText
+                objectName: "uploadProgressText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: overlay.uploadProgress >= 1 ? "Foto enviada, esperando el diagnóstico"
+                    : overlay.uploadProgress > 0 ? "Enviando foto " + Math.round(100 * overlay.uploadProgress) + " %"
+                    : "Enviando foto…"
+                color: Qt.rgba(1, 1, 1, 0.8)
+                font: TextStyle.font("footnote")
+                Accessible.ignored: true
+            }
+        }
+
+        AbstractButton {
+            id: cancelButton
+            objectName: "cancelAnalysis"
+            anchors.horizontalCenter: parent.horizontalCenter
+            implicitWidth: Math.max(160, implicitContentWidth + 48)
+            implicitHeight: Math.max(48, implicitContentHeight + 24)
+            Accessible.role: Accessible.Button
+            Accessible.name: "Cancelar"
+            Accessible.description: "Detiene el análisis y guarda la foto para enviarla más tarde"
+            onClicked: overlay.cancelRequested()
+            background: Rectangle {
+                radius: height / 2
+                color: cancelButton.down ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(1, 1, 1, 0.16)
+                border.color: Qt.rgba(1, 1, 1, 0.55)
+                border.width: 1
+            }
+            contentItem: Text {
+                text: "Cancelar"
+                font: TextStyle.font("headline")
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
             }
         }
     }

@@ -447,6 +447,8 @@ Item {
         active: vm.analyzing
         sourceComponent: ScanOverlayView {
             image: vm.analyzingImage
+            uploadProgress: vm.uploadProgress
+            onCancelRequested: vm.cancelAnalysis()
         }
     }
 

@@ -5,7 +5,10 @@
 #include "brotelaapi.h"
 #include "cameramodel.h"
 #include "haptics.h"
+#include "pendingtexts.h"
 #include "photowork.h"
+#include "reachability.h"
+#include "requestcontrol.h"
 #include "services.h"
 
 #include <QTimer>
@@ -159,6 +162,7 @@ void ScanViewModel::setCaptured(const PreparedPhoto &photo)
     if (photo.isNull() && m_captured.isNull())
         return;
     m_captured = photo;
+    m_capturedAt = Instant::now();
     m_reviewId = photo.isNull() ? QUuid() : QUuid::createUuid();
     emit capturedChanged();
 }
@@ -183,46 +187,122 @@ void ScanViewModel::startAnalysis(PreparedPhoto photo)
 {
     setAnalyzing(photo.review);
     setError(QString());
-    const QString province = m_state ? m_state->province() : QString();
-    runAnalysis(this, m_state, ++m_analysis, std::move(photo), m_organ, province);
+    setUploadProgress(0);
+    Analysis analysis;
+    analysis.number = ++m_analysis;
+    analysis.kept.date = m_capturedAt;
+    analysis.kept.organ = m_organ.rawValue();
+    analysis.kept.province = m_state ? m_state->province() : QString();
+    analysis.kept.upload = photo.upload;
+    if (!photo.stored.isEmpty())
+        analysis.kept.imageData = photo.stored;
+    m_running = analysis;
+
+    // The control belongs to the analysis, which may outlive this screen; it goes when the
+    // analysis ends.
+    auto *control = new RequestControl();
+    m_control = control;
+    connect(control, &RequestControl::uploadProgress, this, [this, number = analysis.number](qint64 sent, qint64 total) {
+        if (number == m_analysis && total > 0)
+            setUploadProgress(double(sent) / double(total));
+    });
+    runAnalysis(this, m_state, m_services ? m_services->reachability() : nullptr, std::move(analysis), control);
+}
+
+void ScanViewModel::cancelAnalysis()
+{
+    if (!m_analyzing || !m_control)
+        return;
+    m_control->cancel();
+    // The photo waits from now on; the request, whenever it ends, changes nothing here.
+    PendingDiagnosis kept = m_running.kept;
+    kept.failure = PendingTexts::waiting(TransferError::Kind::Cancelled);
+    if (m_state)
+        m_state->pending()->keep(kept);
+    ++m_analysis;
+    m_control.clear();
+    setError(PendingTexts::kept(TransferError::Kind::Cancelled));
+    setAnalyzing(Photo());
+}
+
+void ScanViewModel::setUploadProgress(double progress)
+{
+    if (progress == m_uploadProgress)
+        return;
+    m_uploadProgress = progress;
+    emit uploadProgressChanged();
 }
 
 // Holds only guarded pointers and copies: the farmer may leave the tab (and the screen be
 // destroyed) while the service thinks, and the answer still belongs in the history.
-QCoro::Task<> ScanViewModel::runAnalysis(QPointer<ScanViewModel> self, QPointer<AppState> state, quint64 analysis,
-                                         PreparedPhoto photo, Organ organ, QString province)
+QCoro::Task<> ScanViewModel::runAnalysis(QPointer<ScanViewModel> self, QPointer<AppState> state,
+                                         QPointer<Reachability> reachability, Analysis analysis,
+                                         QPointer<RequestControl> control)
 {
-    std::optional<DiagnosisRecord> record;
+    PendingDiagnosis &kept = analysis.kept;
+    std::optional<Diagnosis> diagnosis;
+    std::optional<TransferError::Kind> transferFailure;
     QString error;
     try {
-        const Diagnosis diagnosis = co_await BrotelaAPI::diagnoseJpeg(photo.upload, organ, province);
-        DiagnosisRecord made;
-        made.organ = organ.rawValue();
-        made.province = state ? state->province() : province;
-        made.diagnosis = diagnosis;
-        made.applied = false;
-        if (!photo.stored.isEmpty())
-            made.imageData = photo.stored;
-        record = made;
+        const auto organ = Organ::fromRawValue(kept.organ).value_or(Organ::leaf);
+        auto request = BrotelaAPI::diagnoseJpeg(kept.upload, organ, kept.province, control);
+        diagnosis = co_await request;
+    } catch (const TransferError &failure) {
+        transferFailure = failure.kind();
+        error = failure.localizedDescription();
     } catch (const LocalizedError &failure) {
         error = failure.localizedDescription();
     } catch (...) {
         error = analysisFailedMessage;
     }
+    const bool cancelled = control && control->isCancelled();
+    if (control)
+        control->deleteLater();
 
-    if (record && state) {
-        QList<DiagnosisRecord> history = state->history();
-        history.prepend(*record);
-        state->setHistory(history);
+    if (cancelled) {
+        // The farmer has moved on and the photo waits; an answer that came all the same makes its
+        // entry, once, as the waiting photo would have.
+        if (diagnosis && state)
+            state->completePending(kept.id, *diagnosis);
+        co_return;
+    }
+
+    std::optional<DiagnosisRecord> record;
+    if (diagnosis) {
+        DiagnosisRecord made;
+        made.id = kept.id;
+        made.organ = kept.organ;
+        made.province = state ? state->province() : kept.province;
+        made.diagnosis = *diagnosis;
+        made.applied = false;
+        made.imageData = kept.imageData;
+        record = made;
+        if (state) {
+            QList<DiagnosisRecord> history = state->history();
+            history.prepend(*record);
+            state->setHistory(history);
+        }
+    } else if (transferFailure) {
+        // Not the farmer's doing and not the service's verdict: the photo waits to go again. A
+        // transfer ended when nobody here asked was ended by its own deadline.
+        const bool offline = reachability && reachability->status() == Reachability::Status::Offline;
+        const TransferError::Kind kind = offline ? TransferError::Kind::Offline
+                : *transferFailure == TransferError::Kind::Cancelled ? TransferError::Kind::TimedOut
+                                                                     : *transferFailure;
+        kept.failure = PendingTexts::waiting(kind);
+        if (state)
+            state->pending()->keep(kept);
+        error = PendingTexts::kept(kind);
     }
     if (self)
-        self->finishAnalysis(analysis, record, error);
+        self->finishAnalysis(analysis.number, record, error);
 }
 
 void ScanViewModel::finishAnalysis(quint64 analysis, const std::optional<DiagnosisRecord> &record, const QString &error)
 {
     if (analysis != m_analysis)
         return;
+    m_control.clear();
     if (record) {
         m_result = record;
         emit resultChanged();

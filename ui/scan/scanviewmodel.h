@@ -20,6 +20,8 @@
 #include <QtQml/qqmlregistration.h>
 
 class CameraModel;
+class Reachability;
+class RequestControl;
 Q_MOC_INCLUDE("cameramodel.h")
 
 class ScanViewModel : public ScreenViewModel
@@ -42,6 +44,8 @@ class ScanViewModel : public ScreenViewModel
     Q_PROPERTY(QUrl pickerItem READ pickerItem WRITE setPickerItem NOTIFY pickerItemChanged)
     Q_PROPERTY(bool analyzing READ analyzing NOTIFY analyzingChanged)
     Q_PROPERTY(QImage analyzingImage READ analyzingImage NOTIFY analyzingChanged)
+    // How much of the photo has gone out, 0 to 1, while the analysis runs.
+    Q_PROPERTY(double uploadProgress READ uploadProgress NOTIFY uploadProgressChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     // What the red box says: the screen's own error, else the camera's message; empty for none.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
@@ -79,6 +83,7 @@ public:
 
     [[nodiscard]] bool analyzing() const { return m_analyzing; }
     [[nodiscard]] QImage analyzingImage() const { return m_analyzingImage.image(); }
+    [[nodiscard]] double uploadProgress() const { return m_uploadProgress; }
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QString message() const;
     [[nodiscard]] QVariant result() const;
@@ -96,6 +101,9 @@ public:
     Q_INVOKABLE void analyze();
     // The result sheet was closed.
     Q_INVOKABLE void dismissResult();
+    // The overlay's "Cancelar": the request ends, the photo waits to be sent later and the
+    // farmer is back at the camera at once.
+    Q_INVOKABLE void cancelAnalysis();
 
 signals:
     void modeChanged();
@@ -103,6 +111,7 @@ signals:
     void capturedChanged();
     void pickerItemChanged();
     void analyzingChanged();
+    void uploadProgressChanged();
     void errorChanged();
     void messageChanged();
     void resultChanged();
@@ -116,21 +125,35 @@ private:
     void setAnalyzing(const Photo &photo);
     void finishAnalysis(quint64 analysis, const std::optional<DiagnosisRecord> &record, const QString &error);
     void startAnalysis(PreparedPhoto photo);
+    void setUploadProgress(double progress);
     void loadPicked(QString localFile);
-    static QCoro::Task<> runAnalysis(QPointer<ScanViewModel> self, QPointer<AppState> state, quint64 analysis,
-                                     PreparedPhoto photo, Organ organ, QString province);
+
+    // What one analysis sends, and what it keeps should the photo have to wait.
+    struct Analysis
+    {
+        quint64 number = 0;
+        PendingDiagnosis kept;
+    };
+    static QCoro::Task<> runAnalysis(QPointer<ScanViewModel> self, QPointer<AppState> state,
+                                     QPointer<Reachability> reachability, Analysis analysis,
+                                     QPointer<RequestControl> control);
 
     CameraModel *m_camera = nullptr;
     ScanMode m_mode;
     Organ m_organ;
     // Reviewed with its upload and history JPEGs already made.
     PreparedPhoto m_captured;
+    Instant m_capturedAt;
     QUuid m_reviewId;
     QUrl m_pickerItem;
     bool m_analyzing = false;
     Photo m_analyzingImage;
     // Counts analyses, so that only the latest one steers the screen.
     quint64 m_analysis = 0;
+    // The running analysis, for "Cancelar".
+    Analysis m_running;
+    QPointer<RequestControl> m_control;
+    double m_uploadProgress = 0;
     QString m_error;
     std::optional<DiagnosisRecord> m_result;
     bool m_shutterFlash = false;

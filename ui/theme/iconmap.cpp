@@ -63,6 +63,9 @@ constexpr std::array icons{
     IconEntry{"xmark.circle.fill", 0xe5c9}, // cancel
     IconEntry{"square.and.arrow.up", 0xe80d}, // share
     IconEntry{"checkmark", 0xe5ca}, // check
+    IconEntry{"clock.fill", 0xe8b5}, // schedule
+    IconEntry{"icloud.and.arrow.up.fill", 0xe2c3}, // cloud_upload
+    IconEntry{"wifi.slash", 0xe648}, // wifi_off
 };
 
 const IconEntry *find(const QString &name)

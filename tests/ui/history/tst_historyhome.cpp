@@ -8,8 +8,11 @@
 #include "historyviewmodel.h"
 #include "homeviewmodel.h"
 #include "memorysettingsstore.h"
+#include "pendinglistmodel.h"
+#include "pendingsender.h"
 #include "recordrowmodel.h"
 #include "softshadow.h"
+#include "testservices.h"
 #include "testjpeg.h"
 #include "thumbnailcache.h"
 
@@ -85,6 +88,17 @@ struct Start
     std::unique_ptr<AppState> state;
 };
 
+PendingDiagnosis waitingPhoto(const QString &province, double secondsSinceReferenceDate)
+{
+    PendingDiagnosis entry;
+    entry.date = Instant{secondsSinceReferenceDate};
+    entry.organ = QStringLiteral("fruit");
+    entry.province = province;
+    entry.upload = QByteArray("\xff\xd8 upload", 9);
+    entry.failure = QStringLiteral("Sin conexión. Se enviará cuando vuelva la señal.");
+    return entry;
+}
+
 } // namespace
 
 class TestHistoryHome : public QObject
@@ -126,6 +140,10 @@ private slots:
     void newDragStopsTheSpring();
     void followUpsFollowHistoryAndMarks();
     void followUpScanOpensTheScanOnTheOrgan();
+
+    void statusLine_data();
+    void statusLine();
+    void pendingRowsNewestFirst();
 };
 
 void TestHistoryHome::filtered_data()
@@ -694,6 +712,97 @@ void TestHistoryHome::followUpScanOpensTheScanOnTheOrgan()
     home.scanAgain(QStringLiteral("raíz"));
     QCOMPARE(root.tab(), 1);
     QCOMPARE(organThen, QString());
+}
+
+void TestHistoryHome::statusLine_data()
+{
+    QTest::addColumn<Reachability::Status>("network");
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<int>("ready");
+    QTest::addColumn<QString>("line");
+    using S = Reachability::Status;
+    QTest::newRow("all well") << S::Online << 0 << 0 << QString();
+    QTest::newRow("cannot tell") << S::Unknown << 0 << 0 << QString();
+    QTest::newRow("no network") << S::Offline << 0 << 0 << QStringLiteral("Sin conexión");
+    QTest::newRow("one waiting") << S::Online << 1 << 0 << QStringLiteral("1 foto por enviar");
+    QTest::newRow("two waiting, no network") << S::Offline << 2 << 0 << QStringLiteral("Sin conexión · 2 fotos por enviar");
+    QTest::newRow("one ready") << S::Online << 0 << 1 << QStringLiteral("1 diagnóstico listo");
+    QTest::newRow("one waiting, two ready") << S::Unknown << 1 << 2
+                                            << QStringLiteral("1 foto por enviar · 2 diagnósticos listos");
+}
+
+void TestHistoryHome::statusLine()
+{
+    QFETCH(Reachability::Status, network);
+    QFETCH(int, waiting);
+    QFETCH(int, ready);
+    QFETCH(QString, line);
+    Start start;
+    TestServices services;
+    HomeViewModel home;
+    home.setState(start.state.get());
+    home.setServices(services.services());
+    QSignalSpy changed(&home, &HomeViewModel::statusLineChanged);
+
+    services.reachability.setStatus(network);
+    QList<QUuid> readyIds;
+    for (int i = 0; i < waiting + ready; ++i) {
+        const PendingDiagnosis entry = waitingPhoto(QStringLiteral("Litoral"), 1000.0 * i);
+        start.state->pending()->keep(entry);
+        if (i >= waiting)
+            readyIds.append(entry.id);
+    }
+    for (const QUuid &id : readyIds)
+        QVERIFY(start.state->completePending(id, Diagnosis()));
+    QCOMPARE(home.statusLine(), line);
+    if (!line.isEmpty())
+        QVERIFY(changed.count() > 0);
+
+    // Opening a ready result and the network coming back shorten the line.
+    for (const QUuid &id : readyIds)
+        start.state->markSeen(id);
+    services.reachability.setStatus(Reachability::Status::Online);
+    QCOMPARE(home.statusLine(), waiting == 0 ? QString()
+                                : waiting == 1 ? QStringLiteral("1 foto por enviar")
+                                               : QStringLiteral("%1 fotos por enviar").arg(waiting));
+}
+
+void TestHistoryHome::pendingRowsNewestFirst()
+{
+    Start start;
+    PendingListModel rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    rows.setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+    rows.setTimeZone(QTimeZone::utc());
+    rows.setState(start.state.get());
+    QCOMPARE(rows.rowCount(), 0);
+
+    const PendingDiagnosis older = waitingPhoto(QStringLiteral("Litoral"), 0);
+    PendingDiagnosis newer = waitingPhoto(QStringLiteral("Annobón"), 3600);
+    newer.refused = true;
+    newer.failure = QStringLiteral("Foto borrosa.");
+    QSignalSpy counted(&rows, &PendingListModel::countChanged);
+    start.state->pending()->keep(older);
+    start.state->pending()->keep(newer);
+    QCOMPARE(counted.count(), 2);
+    QCOMPARE(rows.rowCount(), 2);
+
+    const auto at = [&rows](int row, PendingListModel::Role role) { return rows.data(rows.index(row), role); };
+    QCOMPARE(at(0, PendingListModel::PendingIdRole).toString(), newer.id.toString(QUuid::WithoutBraces));
+    QCOMPARE(at(0, PendingListModel::SubtitleRole).toString(), QStringLiteral("Fruto · Annobón"));
+    QCOMPARE(at(0, PendingListModel::DateTextRole).toString(),
+             DateText::abbreviated(newer.date.toDateTime(), QLocale(QLocale::Spanish, QLocale::Spain), QTimeZone::utc()));
+    QVERIFY(at(0, PendingListModel::RefusedRole).toBool());
+    QVERIFY(at(0, PendingListModel::FailureRole).toString().startsWith(QStringLiteral("Foto borrosa. ")));
+    QCOMPARE(at(1, PendingListModel::FailureRole).toString(), older.failure);
+    QCOMPARE(at(1, PendingListModel::TitleRole).toString(), QStringLiteral("Foto por enviar"));
+    // Without a history photo the thumbnail comes from the upload itself.
+    QCOMPARE(qvariant_cast<DiagnosisRecord>(at(1, PendingListModel::PhotoRecordRole)).imageData, older.upload);
+    QCOMPARE(qvariant_cast<DiagnosisRecord>(at(1, PendingListModel::PhotoRecordRole)).id, older.id);
+
+    QVERIFY(start.state->pending()->remove(newer.id));
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(at(0, PendingListModel::PendingIdRole).toString(), older.id.toString(QUuid::WithoutBraces));
 }
 
 QTEST_MAIN(TestHistoryHome)

@@ -33,12 +33,14 @@ Item {
 
         function init() {
             Accessibility.reduceMotion = false
+            Fixture.clearPending()
             Fixture.clearHistory()
             Fixture.forgetPlace()
         }
 
         function cleanup() {
             Accessibility.reduceMotion = false
+            Fixture.clearPending()
             Fixture.clearHistory()
         }
 
@@ -316,6 +318,83 @@ Item {
             verify(!child(view, "followUps").visible)
             compare(child(view, "followUpRows").count, 0)
             verify(child(view, "recentRow").visible)
+        }
+
+        function test_pendingRowDiscardAsksFirst() {
+            Fixture.addPending("Litoral", false)
+            const view = makeHistory()
+            verify(child(view, "historyList").visible)
+            verify(!child(view, "historyEmpty").visible)
+            const row = child(view, "pendingRow")
+            compare(child(row, "pendingTitle").text, "Foto por enviar")
+            // The large title rests above the waiting photo and folds as the list scrolls.
+            const list = child(view, "historyList")
+            compare(view.navigation.collapse, 0)
+            const rest = list.contentY
+            list.contentY = rest + 26
+            compare(view.navigation.collapse, 0.5)
+            list.contentY = rest
+            waitForRendering(view)
+            compare(child(row, "pendingFailure").text, "Sin conexión. Se enviará cuando vuelva la señal.")
+            const discard = child(row, "discardButton")
+            verify(discard.height >= 44)
+            compare(discard.Accessible.name, "Descartar")
+            compare(discard.Accessible.role, Accessible.Button)
+
+            // The first tap only asks; keeping it changes nothing.
+            mouseClick(discard)
+            verify(child(row, "discardQuestion").visible)
+            verify(!discard.visible)
+            compare(Fixture.pendingCount(), 1)
+            mouseClick(child(row, "keepButton"))
+            verify(!child(row, "discardQuestion").visible)
+            compare(Fixture.pendingCount(), 1)
+
+            // A search looks for crops and conditions: the waiting photo steps aside meanwhile.
+            view.viewModel.query = "roya"
+            tryVerify(function() { return findChild(view, "pendingRow") === null })
+            verify(child(view, "historyEmpty").visible)
+            view.viewModel.query = ""
+            const again = child(view, "pendingRow")
+
+            mouseClick(child(again, "discardButton"))
+            mouseClick(child(again, "confirmDiscardButton"))
+            compare(Fixture.pendingCount(), 0)
+            compare(Fixture.historyCount(), 0)
+            tryVerify(function() { return child(view, "historyEmpty").visible })
+        }
+
+        function test_pendingRowSendNowMakesOneEntry_data() {
+            return [ { tag: "Mi finca", home: false }, { tag: "home", home: true } ]
+        }
+
+        function test_pendingRowSendNowMakesOneEntry(data) {
+            // Refused by the service: it goes only when the farmer asks.
+            Fixture.addPending("Annobón", true)
+            const view = data.home ? makeHome() : makeHistory()
+            if (data.home) {
+                verify(child(view, "pendingHeading").visible)
+                compare(child(view, "statusText").text, "1 foto por enviar")
+                const scroller = child(view, "homeScroll")
+                scroller.contentY = scroller.contentHeight - scroller.height
+                waitForRendering(view)
+            }
+            const row = child(view, "pendingRow")
+            verify(child(row, "pendingFailure").text.startsWith("Foto demasiado oscura."))
+            const send = child(row, "sendNowButton")
+            verify(send.height >= 44)
+            compare(send.Accessible.name, "Enviar ahora")
+            mouseClick(send)
+            tryVerify(function() { return Fixture.pendingCount() === 0 }, 15000)
+            compare(Fixture.historyCount(), 1)
+            compare(Fixture.newestProvince(), "Annobón")
+            if (data.home) {
+                tryVerify(function() { return child(view, "recentRow").visible })
+                verify(!child(view, "pendingHeading").visible)
+                compare(child(view, "statusText").text, "1 diagnóstico listo")
+            } else {
+                tryVerify(function() { return findChild(view, "recordRow_0") !== null })
+            }
         }
     }
 }

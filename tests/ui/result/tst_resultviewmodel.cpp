@@ -6,6 +6,7 @@
 #include "screenfixture.h"
 #include "testjpeg.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -43,6 +44,14 @@ struct Screen : ScreenFixture
         model->setServices(services.services());
     }
 
+    // A new screen on the current state, as after a restart.
+    static void reopen(Screen &screen)
+    {
+        screen.model = std::make_unique<ResultViewModel>();
+        screen.model->setState(screen.state.get());
+        screen.model->setServices(screen.services.services());
+    }
+
     [[nodiscard]] QStringList spoken() const { return services.speechLog.filter(QRegularExpression(u"^speak "_s)); }
 
     std::unique_ptr<ResultViewModel> model = std::make_unique<ResultViewModel>();
@@ -61,6 +70,13 @@ Diagnosis translatable()
 QByteArray translation(const QString &text)
 {
     return QJsonDocument(QJsonObject{{u"text"_s, text}}).toJson(QJsonDocument::Compact);
+}
+
+RawHttpServer::Reply translationReply(const QString &text)
+{
+    RawHttpServer::Reply reply;
+    reply.body = translation(text);
+    return reply;
 }
 
 } // namespace
@@ -83,6 +99,8 @@ private slots:
     void translatesConditionThenDescriptionOneAfterTheOther();
     void refusedConnectionKeepsSpanishAndStillReads();
     void translationOutlivesTheScreen();
+    void readingStartsAtOnceWithNoNetwork();
+    void keptTranslationShowsWithNoNetwork();
     void leavingStopsTheReading();
     void voiceControls();
 
@@ -379,15 +397,85 @@ void TestResultViewModel::translationOutlivesTheScreen()
     Screen screen(u"fr"_s, true);
     QVERIFY(screen.client.listening);
     screen.client.server.setReply({.body = translation(u"Pourriture"_s)});
-    screen.model->setDiagnosisRecord(recordOf(translatable()));
+    const DiagnosisRecord record = recordOf(translatable());
+    screen.state->setHistory({record});
+    screen.model->setDiagnosisRecord(record);
     const QString summary = screen.model->spokenText();
     screen.model->appeared();
+    // The summary is the record's own text: it is read at once, before any translation.
+    QCOMPARE(screen.spoken(), QStringList{u"speak "_s + summary});
     screen.model->disappeared();
     screen.model.reset();
 
-    // The task carries on with what it holds and still reads the summary.
-    QTRY_COMPARE(screen.spoken(), QStringList{u"speak "_s + summary});
+    // The task carries on with what it holds and keeps the translations for the entry.
+    QTRY_VERIFY(screen.state->keptTranslations(record.id, u"fr"_s).has_value());
     QCOMPARE(screen.client.server.requests().size(), 2);
+    QCOMPARE(screen.spoken().size(), 1);
+}
+
+void TestResultViewModel::readingStartsAtOnceWithNoNetwork()
+{
+    Screen screen(u"fr"_s, true);
+    screen.services.reachability.setStatus(Reachability::Status::Offline);
+    screen.client.server.setReply(translationReply(u"Pourriture"_s));
+    screen.model->setDiagnosisRecord(recordOf(translatable()));
+    QSignalSpy finished(screen.model.get(), &ResultViewModel::translationFinished);
+
+    QElapsedTimer clock;
+    clock.start();
+    screen.model->appeared();
+    QTRY_COMPARE_WITH_TIMEOUT(screen.spoken(), QStringList{u"speak "_s + screen.model->spokenText()}, 1000);
+    QVERIFY(clock.elapsed() < 1000);
+
+    // Offline, nothing is asked: the texts stay as received until the network is back.
+    QTest::qWait(200);
+    QVERIFY(screen.client.manager.built().isEmpty());
+    QCOMPARE(screen.model->title(), u"Mazorca negra"_s);
+    screen.services.reachability.setStatus(Reachability::Status::Online);
+    QVERIFY(finished.count() == 1 || finished.wait());
+    QCOMPARE(screen.client.server.requests().size(), 2);
+    QCOMPARE(screen.model->title(), u"Pourriture"_s);
+    // Reading does not start again when the translation lands.
+    QCOMPARE(screen.spoken().size(), 1);
+}
+
+void TestResultViewModel::keptTranslationShowsWithNoNetwork()
+{
+    Screen screen(u"fr"_s, false);
+    int answers = 0;
+    connect(&screen.client.server, &RawHttpServer::requestReceived, this, [&] {
+        screen.client.server.setReply(translationReply(++answers == 1 ? u"Pourriture brune"_s : u"Champignon."_s));
+    });
+    const DiagnosisRecord record = recordOf(translatable());
+    const DiagnosisRecord other = recordOf(Diagnosis());
+    screen.state->setHistory({record, other});
+    screen.model->setDiagnosisRecord(record);
+    QSignalSpy finished(screen.model.get(), &ResultViewModel::translationFinished);
+    screen.model->appeared();
+    QVERIFY(finished.wait());
+    QCOMPARE(screen.client.server.requests().size(), 2);
+
+    // A later run, with no network at all: the result shows translated at once, asking nothing.
+    screen.model.reset();
+    screen.state = std::make_unique<AppState>(&screen.store);
+    QVERIFY(screen.client.refuseConnections());
+    screen.services.reachability.setStatus(Reachability::Status::Offline);
+    const qsizetype built = screen.client.manager.built().size();
+    Screen::reopen(screen);
+    screen.model->setDiagnosisRecord(record);
+    screen.model->appeared();
+    QCOMPARE(screen.model->title(), u"Pourriture brune"_s);
+    QCOMPARE(screen.model->sections().first().body, u"Champignon."_s);
+    // The network coming back asks nothing either: all is known.
+    screen.services.reachability.setStatus(Reachability::Status::Online);
+    QTest::qWait(100);
+    QCOMPARE(screen.client.manager.built().size(), built);
+
+    // Another language is not this one; an entry gone from the history takes its translations.
+    QVERIFY(!screen.state->keptTranslations(record.id, u"en"_s));
+    screen.state->setHistory({other});
+    QVERIFY(!screen.state->keptTranslations(record.id, u"fr"_s));
+    QVERIFY(!screen.store.data(u"translations"_s)->contains(record.id.toString(QUuid::WithoutBraces).toUpper().toUtf8()));
 }
 
 void TestResultViewModel::leavingStopsTheReading()

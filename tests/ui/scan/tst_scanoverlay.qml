@@ -157,5 +157,44 @@ Item {
             compare(border.radius, 28)
             compare(border.border.width, 1)
         }
+
+        function test_cancelIsThereFromTheFirstFrame() {
+            const overlay = makeOverlay({ uploadProgress: 0 })
+            const cancel = findChild(overlay, "cancelAnalysis")
+            verify(cancel)
+            // Before any frame has been waited for: present, large enough, named.
+            verify(cancel.visible)
+            verify(cancel.height >= 44 && cancel.width >= 44)
+            compare(cancel.Accessible.name, "Cancelar")
+            compare(cancel.Accessible.role, Accessible.Button)
+            const spy = createTemporaryObject(cancelSpy, stage, { target: overlay })
+            waitForRendering(overlay)
+            mouseClick(cancel)
+            compare(spy.count, 1)
+        }
+
+        function test_progressFollowsTheUpload_data() {
+            return [
+                { tag: "nothing heard yet", progress: 0, fill: 0, text: "Enviando foto…" },
+                { tag: "a little sent", progress: 0.04, fill: 0.04, text: "Enviando foto 4 %" },
+                { tag: "half sent", progress: 0.5, fill: 0.5, text: "Enviando foto 50 %" },
+                { tag: "all sent", progress: 1, fill: 1, text: "Foto enviada, esperando el diagnóstico" },
+            ]
+        }
+
+        function test_progressFollowsTheUpload(data) {
+            const overlay = makeOverlay({ uploadProgress: data.progress })
+            const track = findChild(overlay, "uploadProgress")
+            verify(track)
+            compare(track.children[0].width, track.width * data.fill)
+            compare(findChild(overlay, "uploadProgressText").text, data.text)
+            compare(track.Accessible.role, Accessible.ProgressBar)
+            compare(track.Accessible.name, data.text)
+        }
+    }
+
+    Component {
+        id: cancelSpy
+        SignalSpy { signalName: "cancelRequested" }
     }
 }

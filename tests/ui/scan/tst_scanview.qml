@@ -26,6 +26,8 @@ Item {
 
         function cleanup() {
             Fixture.allowCamera(true)
+            Fixture.stallBackend(false)
+            Fixture.clearPending()
         }
 
         function makeScreen() {
@@ -120,6 +122,30 @@ Item {
             verify(page.model.title !== "")
             screen.model.dismissResult()
             tryCompare(resultSheet, "presented", false)
+        }
+
+        function test_cancelLeavesAStalledAnalysisAndKeepsThePhoto() {
+            verify(Fixture.stallBackend(true))
+            Fixture.clearPending()
+            const screen = makeScreen()
+            const sheet = review(screen)
+            const before = AppState.history.length
+            mouseClick(child(sheet.contentItem, "analyzeButton"))
+            const overlayLoader = child(screen, "overlayLoader")
+            compare(overlayLoader.active, true)
+            // The way out is there from the overlay's first frame.
+            const cancel = child(overlayLoader.item, "cancelAnalysis")
+            verify(cancel.visible)
+            // The review sheet slides away over it first.
+            tryCompare(sheet, "presented", false)
+            mouseClick(cancel)
+            // Back at the camera at once, told what became of the photo.
+            tryCompare(overlayLoader, "active", false, 500)
+            compare(screen.model.message, "Análisis cancelado. Guardamos la foto en Mi finca y la enviaremos más tarde.")
+            verify(child(screen, "messageBox").visible)
+            verify(child(screen, "shutterButton").visible)
+            compare(Fixture.pendingCount(), 1)
+            compare(AppState.history.length, before)
         }
 
         function test_shutterFlashes() {

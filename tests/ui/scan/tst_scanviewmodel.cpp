@@ -2,18 +2,16 @@
 // shutter, the analysis and what it leaves in the history.
 
 #include "cameramodel.h"
+#include "pendingtexts.h"
 #include "scanviewmodel.h"
 #include "screenfixture.h"
 #include "testjpeg.h"
 
 #include <QElapsedTimer>
-#include <QLibraryInfo>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
-#include <QTranslator>
 
 #include <memory>
 
@@ -61,6 +59,24 @@ QByteArray withoutBoundary(const RawHttpServer::Request &request)
         all += name + ": " + value + '\n';
     all += request.body;
     return all.replace(boundary, "BOUNDARY");
+}
+
+// A reply of the loopback server: an answer, a byte at a time when trickleMs is given, or a
+// connection dropped unanswered after dropMs.
+RawHttpServer::Reply reply(const QByteArray &body, int trickleMs = 0)
+{
+    RawHttpServer::Reply answer;
+    answer.body = body;
+    answer.trickleIntervalMs = trickleMs;
+    return answer;
+}
+
+RawHttpServer::Reply dropped(int dropMs)
+{
+    RawHttpServer::Reply answer;
+    answer.dropConnection = true;
+    answer.dropDelayMs = dropMs;
+    return answer;
 }
 
 QByteArray fieldOf(const RawHttpServer::Request &request, const QByteArray &name)
@@ -127,7 +143,10 @@ private slots:
     void retakeDropsThePhotoAndAnalyzeSendsIt();
     void successHeadsTheHistoryAndOpensTheResult();
     void bothModesSendTheSameRequest();
-    void unreachableServiceShowsItsSentenceUntilTheNextAnalysis();
+    void transferFailureKeepsThePhoto_data();
+    void transferFailureKeepsThePhoto();
+    void cancelEndsAStalledRequestAndKeepsThePhoto();
+    void answerAfterCancelMakesOneEntry();
     void answerAfterTheScreenIsGoneIsStillStored();
     void refusedCameraLeavesTheGalleryWorking();
 };
@@ -318,34 +337,134 @@ void TestScanViewModel::bothModesSendTheSameRequest()
     QCOMPARE(screen.state->history().at(0).organ, screen.state->history().at(1).organ);
 }
 
-void TestScanViewModel::unreachableServiceShowsItsSentenceUntilTheNextAnalysis()
+void TestScanViewModel::transferFailureKeepsThePhoto_data()
 {
-    // Qt's own Spanish texts are loaded, as in the app, and still not what the farmer reads.
-    QTranslator spanish;
-    QVERIFY(spanish.load(QLocale(QLocale::Spanish), u"qtbase"_s, u"_"_s,
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-    QCoreApplication::installTranslator(&spanish);
-    const auto uninstall = qScopeGuard([&spanish] { QCoreApplication::removeTranslator(&spanish); });
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("connection refused") << u"refuse"_s << false << PendingTexts::kept(TransferError::Kind::Unreachable) << true;
+    QTest::newRow("connection refused, no network") << u"refuse"_s << true << PendingTexts::kept(TransferError::Kind::Offline) << true;
+    QTest::newRow("dropped unanswered") << u"drop"_s << false << PendingTexts::kept(TransferError::Kind::Interrupted) << true;
+    QTest::newRow("no answer within the deadline") << u"stall"_s << false << PendingTexts::kept(TransferError::Kind::TimedOut) << true;
+    QTest::newRow("service refuses the photo") << u"refusal"_s << false << u"Foto demasiado oscura."_s << false;
+}
 
+void TestScanViewModel::transferFailureKeepsThePhoto()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, offline);
+    QFETCH(QString, message);
+    QFETCH(bool, kept);
     Screen screen;
-    QVERIFY(screen.client.refuseConnections());
+    if (offline)
+        screen.services.reachability.setStatus(Reachability::Status::Offline);
+    if (fault == u"refuse")
+        QVERIFY(screen.client.refuseConnections());
+    else if (fault == u"drop")
+        screen.client.server.setReply(dropped(0));
+    else if (fault == u"stall") {
+        // The deadline shortened so that it passes while the server still holds the request.
+        screen.client.manager.setTransferTimeout(400);
+        screen.client.server.setReply(dropped(5000));
+    }
+    else
+        screen.client.server.setReply(reply(R"({"success":false,"error":"Foto demasiado oscura."})"));
+    screen.model->setOrgan(u"fruit"_s);
 
     QVERIFY(screen.review());
     QVERIFY(screen.analyzeAndWait());
-    QCOMPARE(screen.model->error(), TransferError::text(TransferError::Kind::Unreachable));
-    QCOMPARE(screen.model->message(), TransferError::text(TransferError::Kind::Unreachable));
+    // Back at the camera with the farmer's words, no result, nothing in the history.
+    QCOMPARE(screen.model->error(), message);
     QVERIFY(screen.model->analyzingImage().isNull());
     QVERIFY(!screen.model->hasCaptured());
     QVERIFY(!screen.model->hasResult());
     QVERIFY(screen.state->history().isEmpty());
 
+    const QList<PendingDiagnosis> waiting = screen.state->pending()->entries();
+    QCOMPARE(waiting.size(), kept ? 1 : 0);
+    if (kept) {
+        const PendingDiagnosis &entry = waiting.first();
+        QCOMPARE(entry.organ, u"fruit"_s);
+        QCOMPARE(entry.province, u"Litoral"_s);
+        QVERIFY(!entry.refused);
+        QVERIFY(!entry.failure.isEmpty());
+        QVERIFY(QImage::fromData(entry.upload, "JPEG").width() > 0);
+        QVERIFY(entry.imageData && QImage::fromData(*entry.imageData, "JPEG").height() == 900);
+        // What waits is the very upload that went out.
+        if (fault == u"drop" || fault == u"stall")
+            QVERIFY(screen.client.server.requests().first().body.contains(entry.upload));
+        // Kept in the store: a restart finds it.
+        AppState restarted(&screen.store);
+        QCOMPARE(restarted.pending()->entries(), waiting);
+    }
+
+    // The next analysis clears the message.
     screen.client.manager.setTarget(screen.client.server.origin());
+    screen.client.manager.setTransferTimeout(0);
+    screen.client.server.setReply(reply(diagnosisAnswer));
     QVERIFY(screen.review());
-    QCOMPARE(screen.model->error(), TransferError::text(TransferError::Kind::Unreachable));
     screen.model->analyze();
     QCOMPARE(screen.model->error(), QString());
     QTRY_VERIFY(screen.model->hasResult());
-    QCOMPARE(screen.model->error(), QString());
+}
+
+void TestScanViewModel::cancelEndsAStalledRequestAndKeepsThePhoto()
+{
+    Screen screen;
+    // Accepts the request and never answers (until long after the test has looked).
+    screen.client.server.setReply(dropped(1500));
+    QVERIFY(screen.review());
+    QSignalSpy arrived(&screen.client.server, &RawHttpServer::requestReceived);
+    QSignalSpy history(screen.state.get(), &AppState::historyChanged);
+    screen.model->analyze();
+    QVERIFY(arrived.wait(10000));
+    QVERIFY(screen.model->analyzing());
+
+    QElapsedTimer clock;
+    clock.start();
+    screen.model->cancelAnalysis();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.model->analyzing(), 500);
+    QVERIFY(clock.elapsed() <= 500);
+    QCOMPARE(screen.model->error(), PendingTexts::kept(TransferError::Kind::Cancelled));
+    QCOMPARE(screen.state->pendingCount(), 1);
+    const PendingDiagnosis entry = screen.state->pending()->entries().first();
+    QVERIFY(screen.client.server.requests().first().body.contains(entry.upload));
+
+    // However the request ends, nothing more happens: no second photo, no entry, same words.
+    QTest::qWait(2000);
+    QCOMPARE(screen.state->pendingCount(), 1);
+    QCOMPARE(screen.state->pending()->entries().first(), entry);
+    QCOMPARE(history.count(), 0);
+    QCOMPARE(screen.model->error(), PendingTexts::kept(TransferError::Kind::Cancelled));
+    QVERIFY(!screen.model->analyzing());
+    // Cancelling with nothing running does nothing.
+    screen.model->cancelAnalysis();
+    QCOMPARE(screen.state->pendingCount(), 1);
+}
+
+void TestScanViewModel::answerAfterCancelMakesOneEntry()
+{
+    // A transfer that does not stop when asked still answers: the kept photo becomes one entry.
+    Screen screen;
+    screen.client.server.setReply(reply(diagnosisAnswer, 5));
+    QVERIFY(screen.review());
+    QSignalSpy arrived(&screen.client.server, &RawHttpServer::requestReceived);
+    screen.model->analyze();
+    QVERIFY(arrived.wait(10000));
+    screen.model->cancelAnalysis();
+    QCOMPARE(screen.state->pendingCount(), 1);
+    const QUuid id = screen.state->pending()->entries().first().id;
+
+    // Either the request was ended (the photo waits) or its answer came (one entry, no photo
+    // waiting); never both, never two entries.
+    QTest::qWait(2000);
+    const qsizetype entries = screen.state->history().size();
+    QVERIFY(entries <= 1);
+    QCOMPARE(screen.state->pendingCount(), 1 - int(entries));
+    if (entries == 1)
+        QCOMPARE(screen.state->history().first().id, id);
+    QVERIFY(!screen.model->hasResult());
 }
 
 void TestScanViewModel::answerAfterTheScreenIsGoneIsStillStored()
