@@ -1,7 +1,8 @@
 // Child process of tst_storeendings: a farmer's history under a burst of changes, each saved as
 // the app saves it, until the process is killed or told to quit. After each save returns it
 // prints "saved N T": N names the save (the newest entry's description reads "save N"), T is
-// the monotonic clock in milliseconds. It ends as the app does: SIGTERM, SIGINT or SIGHUP quit
+// the monotonic clock in milliseconds; once the store reports a save on disk it prints
+// "durable N" for the newest save that change holds. It ends as the app does: SIGTERM, SIGINT or SIGHUP quit
 // the event loop, and what waits is written out within the app's bound before exit status 0.
 
 #include "appstate.h"
@@ -64,6 +65,21 @@ int main(int argc, char *argv[])
     std::printf("ready\n");
     std::fflush(stdout);
 
+    // The store's change number each save ended on, to name the saves a durable change holds.
+    QList<std::pair<quint64, int>> changes;
+    int reportedDurable = 0;
+    QObject::connect(store.get(), &SqliteSettingsStore::madeDurable, &app, [&](quint64 change) {
+        int newest = reportedDurable;
+        for (const auto &[saveChange, saveNumber] : std::as_const(changes))
+            if (saveChange <= change)
+                newest = std::max(newest, saveNumber);
+        if (newest > reportedDurable) {
+            reportedDurable = newest;
+            std::printf("durable %d\n", newest);
+            std::fflush(stdout);
+        }
+    }, Qt::QueuedConnection);
+
     // Scans and "Marcar tratamiento aplicado", one after another: a new entry with its photo at
     // the head, or the head entry's mark flipped; either way the head names the save.
     int save = 0;
@@ -80,6 +96,7 @@ int main(int argc, char *argv[])
             head.diagnosis.description = QStringLiteral("save %1").arg(save);
             state->updateHistoryEntry(head);
         }
+        changes.append({ store->lastChange(), save });
         std::printf("saved %d %lld\n", save, nowMs());
         std::fflush(stdout);
     });

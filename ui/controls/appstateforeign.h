@@ -7,51 +7,24 @@
 #include "appstate.h"
 #include "desktoppermissions.h"
 
-#include <QJSEngine>
-#include <QPointer>
-#include <QQmlEngine>
+#include "handedsingleton.h"
+
 #include <QtQml/qqmlregistration.h>
 
 // The one AppState as the QML singleton AppState.
-struct AppStateForeign
+struct AppStateForeign : HandedSingleton<AppState>
 {
     Q_GADGET
     QML_FOREIGN(AppState)
     QML_SINGLETON
     QML_NAMED_ELEMENT(AppState)
-public:
-    static void setInstance(AppState *state) { s_instance = state; }
-
-    static AppState *create(QQmlEngine *, QJSEngine *engine)
-    {
-        Q_ASSERT_X(s_instance, "AppState", "main.cpp hands the state over before QML starts");
-        Q_ASSERT(engine->thread() == s_instance->thread());
-        QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-        return s_instance;
-    }
-
-private:
-    inline static QPointer<AppState> s_instance;
 };
 
 // The desktop permission layer as the QML singleton DesktopPermissions, for its prompt.
-struct DesktopPermissionsForeign
+struct DesktopPermissionsForeign : HandedSingleton<DesktopPermissions>
 {
     Q_GADGET
     QML_FOREIGN(DesktopPermissions)
     QML_SINGLETON
     QML_NAMED_ELEMENT(DesktopPermissions)
-public:
-    static void setInstance(DesktopPermissions *permissions) { s_instance = permissions; }
-
-    static DesktopPermissions *create(QQmlEngine *, QJSEngine *engine)
-    {
-        Q_ASSERT_X(s_instance, "DesktopPermissions", "main.cpp hands the permissions over before QML starts");
-        Q_ASSERT(engine->thread() == s_instance->thread());
-        QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-        return s_instance;
-    }
-
-private:
-    inline static QPointer<DesktopPermissions> s_instance;
 };

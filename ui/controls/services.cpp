@@ -24,10 +24,3 @@ std::unique_ptr<SpeechService> Services::makeSpeechService() const
     return m_parts.speechService ? m_parts.speechService() : nullptr;
 }
 
-Services *ServicesForeign::create(QQmlEngine *, QJSEngine *engine)
-{
-    Q_ASSERT_X(s_instance, "Services", "the app entry hands the services over before QML starts");
-    Q_ASSERT(engine->thread() == s_instance->thread());
-    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-    return s_instance;
-}

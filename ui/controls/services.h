@@ -6,6 +6,8 @@
 // Every view model takes this object as its `services` property; QML passes the singleton
 // Services.
 
+#include "handedsingleton.h"
+
 #include <QObject>
 #include <QJSEngine>
 #include <QPointer>
@@ -54,16 +56,10 @@ private:
 };
 
 // The one Services object as the QML singleton Services, handed over before QML starts.
-struct ServicesForeign
+struct ServicesForeign : HandedSingleton<Services>
 {
     Q_GADGET
     QML_FOREIGN(Services)
     QML_SINGLETON
     QML_NAMED_ELEMENT(Services)
-public:
-    static void setInstance(Services *services) { s_instance = services; }
-    static Services *create(QQmlEngine *, QJSEngine *engine);
-
-private:
-    inline static QPointer<Services> s_instance;
 };

@@ -206,10 +206,3 @@ void PendingSender::finished(const QUuid &id, bool networkFailed)
     sendNext();
 }
 
-PendingSender *PendingSenderForeign::create(QQmlEngine *, QJSEngine *engine)
-{
-    Q_ASSERT_X(s_instance, "PendingSender", "the app entry hands the sender over before QML starts");
-    Q_ASSERT(engine->thread() == s_instance->thread());
-    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-    return s_instance;
-}

@@ -6,6 +6,7 @@
 // first; a photo the service refused waits for the farmer. The farmer's "Enviar ahora" and
 // "Descartar" act through it too.
 
+#include "handedsingleton.h"
 #include "reachability.h"
 
 #include <QCoroTask>
@@ -75,16 +76,10 @@ private:
 };
 
 // The app's one sender as the QML singleton PendingSender, handed over before QML starts.
-struct PendingSenderForeign
+struct PendingSenderForeign : HandedSingleton<PendingSender>
 {
     Q_GADGET
     QML_FOREIGN(PendingSender)
     QML_SINGLETON
     QML_NAMED_ELEMENT(PendingSender)
-public:
-    static void setInstance(PendingSender *sender) { s_instance = sender; }
-    static PendingSender *create(QQmlEngine *, QJSEngine *engine);
-
-private:
-    inline static QPointer<PendingSender> s_instance;
 };

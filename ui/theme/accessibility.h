@@ -4,6 +4,8 @@
 // reads the desktop's setting and hands one instance over before QML starts; tests and
 // previews hand their own and may assign reduceMotion directly.
 
+#include "handedsingleton.h"
+
 #include <QJSEngine>
 #include <QObject>
 #include <QPointer>
@@ -29,23 +31,10 @@ private:
 };
 
 // The handed-over Accessibility as the QML singleton Accessibility; the engine never owns it.
-struct AccessibilityForeign
+struct AccessibilityForeign : HandedSingleton<Accessibility>
 {
     Q_GADGET
     QML_FOREIGN(Accessibility)
     QML_SINGLETON
     QML_NAMED_ELEMENT(Accessibility)
-public:
-    static void setInstance(Accessibility *accessibility) { s_instance = accessibility; }
-
-    static Accessibility *create(QQmlEngine *, QJSEngine *engine)
-    {
-        Q_ASSERT_X(s_instance, "Accessibility", "main.cpp hands the setting over before QML starts");
-        Q_ASSERT(engine->thread() == s_instance->thread());
-        QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-        return s_instance;
-    }
-
-private:
-    inline static QPointer<Accessibility> s_instance;
 };

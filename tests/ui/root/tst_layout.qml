@@ -165,17 +165,27 @@ Item {
             fuzzyCompare(buttons.y - (photoRect.y + photoRect.height), 18, 0.5)
 
             const panel = child(sheet.presentation, "sheetPanel")
+            const picture = Array.from(photo.children).find(item => item.hasImage !== undefined)
+            verify(picture && picture.hasImage)
+            // Every step of the slide is looked at, however slowly the machine draws it.
+            let emptied = false
+            const look = () => { emptied = emptied || !picture.hasImage }
+            panel.offsetChanged.connect(look)
             mouseClick(child(reviewView, "analyzeButton"))
             compare(screen.model.hasCaptured, false)
             tryVerify(() => panel.offset > 20)
             verify(sheet.presented)
             const windowItem = stage.Window.window.contentItem
-            const centre = photo.mapToItem(windowItem, photo.width / 2, photo.height / 4)
             const image = grabImage(windowItem)
-            // The picked photo is a flat green.
-            const r = image.red(centre.x, centre.y), g = image.green(centre.x, centre.y), b = image.blue(centre.x, centre.y)
-            verify(g > r + 80 && g > b + 80, "photo at " + centre + ": " + r + "," + g + "," + b)
+            const centre = photo.mapToItem(windowItem, photo.width / 2, photo.height / 4)
+            // The picked photo is a flat green, where it is still inside the window.
+            if (centre.y < windowItem.height - 1) {
+                const r = image.red(centre.x, centre.y), g = image.green(centre.x, centre.y), b = image.blue(centre.x, centre.y)
+                verify(g > r + 80 && g > b + 80, "photo at " + centre + ": " + r + "," + g + "," + b)
+            }
             tryCompare(sheet, "presented", false)
+            panel.offsetChanged.disconnect(look)
+            verify(!emptied, "the photo left the sheet before the sheet had gone")
         }
 
         // The way back home goes with the scan controls while a sheet covers them.
