@@ -71,6 +71,16 @@ Item {
                 boundsBehavior: Flickable.DragOverBounds
                 ScrollIndicator.vertical: ScrollIndicator { }
 
+                // At rest at its head unless the farmer scrolled away: waiting photos coming and
+                // going above the entries keep the head in view. The list settles its own
+                // position after a header's change first, hence the later move.
+                property bool atHead: true
+                function toHead() {
+                    if (atHead)
+                        contentY = originY - topMargin
+                }
+                onMovementEnded: atHead = contentY - (originY - topMargin) < 40
+
                 delegate: RecordRow {
                     required property int index
                     objectName: "recordRow_" + index
@@ -80,17 +90,10 @@ Item {
                 header: Column {
                     id: pendingHead
                     objectName: "historyPending"
-                    // The height last shown: a list at rest keeps showing its head as the
-                    // waiting photos come and go above the entries.
-                    property real shownHeight: 0
                     width: list.width - list.leftMargin - list.rightMargin
                     spacing: 14
                     bottomPadding: history.pendingShown && !vm.empty ? 14 : 0
-                    onHeightChanged: {
-                        if (list.contentY + shownHeight + list.topMargin < 40)
-                            list.contentY = -height - list.topMargin
-                        shownHeight = height
-                    }
+                    onHeightChanged: Qt.callLater(list.toHead)
                     Repeater {
                         model: history.pendingShown ? pendingRows : 0
                         PendingRow {

@@ -320,6 +320,39 @@ Item {
             verify(child(view, "recentRow").visible)
         }
 
+        // However many waiting photos and entries there are, Mi finca opens at its head; a photo
+        // kept while the farmer reads further down does not pull the list back up.
+        function test_listRestsAtItsHead_data() {
+            return [{ tag: "1 waiting, 3 entries", waiting: 1, entries: 3, scrolls: false },
+                    { tag: "2 waiting, 3 entries", waiting: 2, entries: 3, scrolls: true },
+                    { tag: "2 waiting, 4 entries", waiting: 2, entries: 4, scrolls: true }]
+        }
+
+        function test_listRestsAtItsHead(data) {
+            for (let i = 0; i < data.entries; ++i)
+                Fixture.addRecord("Roya " + i, "Café", 0.8, true)
+            for (let i = 0; i < data.waiting; ++i)
+                Fixture.addPending("Litoral", false)
+            const view = makeHistory()
+            const list = child(view, "historyList")
+            tryVerify(() => list.headerItem && list.headerItem.height > 0)
+            tryCompare(list, "contentY", list.originY - list.topMargin)
+            compare(view.navigation.collapse, 0)
+            if (!data.scrolls)
+                return
+
+            // Scrolled down by the farmer's finger, the list stays where it was put.
+            mouseDrag(list, list.width / 2, list.height - 60, 0, -300)
+            tryCompare(list, "moving", false)
+            const scrolled = list.contentY
+            verify(scrolled > list.originY - list.topMargin + 40)
+            const headHeight = list.headerItem.height
+            Fixture.addPending("Litoral", false)
+            tryVerify(() => list.headerItem.height > headHeight)
+            wait(100)
+            verify(list.contentY >= scrolled, "pulled back to the head: " + list.contentY + " < " + scrolled)
+        }
+
         function test_pendingRowDiscardAsksFirst() {
             Fixture.addPending("Litoral", false)
             const view = makeHistory()
