@@ -4,6 +4,8 @@ import Brotela
 
 // The history "Mi finca": the search field, then the entries it lets through as cards, each
 // opening its result on this screen's own navigation stack; the empty state when none shows.
+// Not a Bound file: Qt 6.4's item views cannot make the list's header and footer from one
+// ("Component is not ready"), so the list's parts reach the list through ListView.view.
 Item {
     id: history
 
@@ -72,10 +74,13 @@ Item {
                 ScrollIndicator.vertical: ScrollIndicator { }
 
                 delegate: RecordRow {
+                    id: recordRow
                     required property int index
                     objectName: "recordRow_" + index
-                    width: list.width - list.leftMargin - list.rightMargin
-                    onTapped: history.openResult(record)
+                    width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+                    // qmllint disable unqualified
+                    onTapped: history.openResult(recordRow.record)
+                    // qmllint enable unqualified
                 }
                 header: Column {
                     id: pendingHead
@@ -83,19 +88,24 @@ Item {
                     // The height last shown: a list at rest keeps showing its head as the
                     // waiting photos come and go above the entries.
                     property real shownHeight: 0
-                    width: list.width - list.leftMargin - list.rightMargin
+                    width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
                     spacing: 14
+                    // qmllint disable unqualified
                     bottomPadding: history.pendingShown && !vm.empty ? 14 : 0
+                    // qmllint enable unqualified
                     onHeightChanged: {
-                        if (list.contentY + shownHeight + list.topMargin < 40)
-                            list.contentY = -height - list.topMargin
+                        const view = pendingHead.ListView.view
+                        if (view.contentY + shownHeight + view.topMargin < 40)
+                            view.contentY = -height - view.topMargin
                         shownHeight = height
                     }
                     Repeater {
+                        // qmllint disable unqualified
                         model: history.pendingShown ? pendingRows : 0
+                        // qmllint enable unqualified
                         PendingRow {
                             id: pendingRow
-                            width: pendingHead.width
+                            width: parent.width
                             onSendNow: PendingSender.sendNow(pendingRow.pendingId)
                             onDiscard: PendingSender.discard(pendingRow.pendingId)
                         }
@@ -103,7 +113,7 @@ Item {
                 }
                 // After the last card: the rows' own 14 points, then the 100-point spacer.
                 footer: Item {
-                    width: list.width - list.leftMargin - list.rightMargin
+                    width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
                     height: 114
                 }
             }

@@ -45,7 +45,11 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
+    // Made outside contentItem so that its parts can be named: the objects of a deferred
+    // property are made late, and naming them would make them at once.
+    contentItem: cardContent
+    Item {
+        id: cardContent
         Item {
             id: thumbnail
             x: 12
