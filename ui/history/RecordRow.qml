@@ -16,6 +16,7 @@ AbstractButton {
     implicitHeight: content.implicitHeight + 28
     Accessible.role: Accessible.Button
     Accessible.name: rowModel.accessibleName
+    Accessible.ignored: !row.visible
     onClicked: row.tapped()
 
     RecordRowModel {

@@ -22,6 +22,7 @@ AbstractButton {
     implicitHeight: Math.max(thumbnail.height, texts.implicitHeight, actions.implicitHeight) + 24
     Accessible.role: Accessible.Button
     Accessible.name: row.check.check + ", " + row.check.condition + ", " + row.check.crop + ", " + row.check.late
+    Accessible.ignored: !row.visible
 
     RecordRowModel {
         id: rowModel
@@ -129,6 +130,8 @@ AbstractButton {
                 prominent: true
                 tint: Theme.forest
                 Accessible.name: "Escanear de nuevo " + row.check.condition
+                // Only the day-14 check scans again.
+                Accessible.ignored: !visible
                 onClicked: row.scan()
             }
             BorderedButton {
@@ -139,6 +142,7 @@ AbstractButton {
                 symbol: "checkmark"
                 tint: Theme.forest
                 Accessible.name: "Hecho: " + row.check.check + ", " + row.check.condition
+                Accessible.ignored: !visible
                 onClicked: row.done()
             }
         }

@@ -415,6 +415,7 @@ Item {
                         color: "white"
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
+                        Accessible.ignored: !visible
                     }
                     RecordRow {
                         objectName: "recentRow"
