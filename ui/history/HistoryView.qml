@@ -4,6 +4,8 @@ import Brotela
 
 // The history "Mi finca": the search field, then the entries it lets through as cards, each
 // opening its result on this screen's own navigation stack; the empty state when none shows.
+// Not a Bound file: Qt 6.4's item views cannot make the list's header and footer from one
+// ("Component is not ready"), so the list's parts reach the list through ListView.view.
 Item {
     id: history
 
@@ -75,30 +77,41 @@ Item {
                 // going above the entries keep the head in view. The list settles its own
                 // position after a header's change first, hence the later move.
                 property bool atHead: true
-                function toHead() {
-                    if (atHead)
-                        contentY = originY - topMargin
-                }
                 onMovementEnded: atHead = contentY - (originY - topMargin) < 40
+                onOriginYChanged: toHead.restart()
+                Timer {
+                    id: toHead
+                    interval: 0
+                    onTriggered: {
+                        if (list.atHead)
+                            list.contentY = list.originY - list.topMargin
+                    }
+                }
 
                 delegate: RecordRow {
+                    id: recordRow
                     required property int index
                     objectName: "recordRow_" + index
-                    width: list.width - list.leftMargin - list.rightMargin
-                    onTapped: history.openResult(record)
+                    width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+                    // qmllint disable unqualified
+                    onTapped: history.openResult(recordRow.record)
+                    // qmllint enable unqualified
                 }
                 header: Column {
                     id: pendingHead
                     objectName: "historyPending"
-                    width: list.width - list.leftMargin - list.rightMargin
+                    width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
                     spacing: 14
+                    // qmllint disable unqualified
                     bottomPadding: history.pendingShown && !vm.empty ? 14 : 0
-                    onHeightChanged: Qt.callLater(list.toHead)
+                    // qmllint enable unqualified
                     Repeater {
+                        // qmllint disable unqualified
                         model: history.pendingShown ? pendingRows : 0
+                        // qmllint enable unqualified
                         PendingRow {
                             id: pendingRow
-                            width: pendingHead.width
+                            width: parent.width
                             onSendNow: PendingSender.sendNow(pendingRow.pendingId)
                             onDiscard: PendingSender.discard(pendingRow.pendingId)
                         }
@@ -106,7 +119,7 @@ Item {
                 }
                 // After the last card: the rows' own 14 points, then the 100-point spacer.
                 footer: Item {
-                    width: list.width - list.leftMargin - list.rightMargin
+                    width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
                     height: 114
                 }
             }

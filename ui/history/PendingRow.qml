@@ -28,6 +28,7 @@ Item {
     implicitHeight: content.implicitHeight + 28
     Accessible.role: Accessible.Grouping
     Accessible.name: row.title + ", " + row.subtitle + ", " + row.dateText
+    Accessible.ignored: !row.visible
 
     RecordRowModel {
         id: photoModel
@@ -138,6 +139,7 @@ Item {
             color: row.refused ? Theme.red : Theme.secondaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            Accessible.ignored: !visible
         }
 
         Text {
@@ -150,6 +152,7 @@ Item {
             color: "black"
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
+            Accessible.ignored: !visible
         }
 
         Row {
@@ -199,6 +202,8 @@ Item {
         opacity: enabled ? 1 : 0.45
         Accessible.role: Accessible.Button
         Accessible.name: text
+        // The card's buttons come and go as it asks before discarding.
+        Accessible.ignored: !visible
         background: Rectangle {
             radius: 12
             color: button.prominent ? (button.danger ? Theme.red : Theme.forest) : Qt.rgba(0.47, 0.47, 0.5, 0.12)

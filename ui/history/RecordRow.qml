@@ -16,6 +16,7 @@ AbstractButton {
     implicitHeight: content.implicitHeight + 28
     Accessible.role: Accessible.Button
     Accessible.name: rowModel.accessibleName
+    Accessible.ignored: !row.visible
     onClicked: row.tapped()
 
     RecordRowModel {
@@ -41,7 +42,11 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
+    // Made outside contentItem so that its parts can be named: the objects of a deferred
+    // property are made late, and naming them would make them at once.
+    contentItem: cardContent
+    Item {
+        id: cardContent
         Row {
             id: content
             x: 14

@@ -8,10 +8,13 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 class RecordListModel : public QAbstractListModel
 {
     Q_OBJECT
+    // Made only by HistoryViewModel; declared so that QML's tools know what its rows property is.
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:

@@ -12,7 +12,17 @@
 #include <QPointer>
 #include <QTimeZone>
 #include <QVariant>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
+
+// Qt's own QML types do not declare QImage, so the QML tools could not check a thumbnail handed
+// to a PhotoView; declaring it here lets them see both ends as the same type.
+struct QImageForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QImage)
+    QML_ANONYMOUS
+};
 
 class RecordRowModel : public QObject
 {

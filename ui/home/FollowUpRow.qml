@@ -22,6 +22,7 @@ AbstractButton {
     implicitHeight: Math.max(thumbnail.height, texts.implicitHeight, actions.implicitHeight) + 24
     Accessible.role: Accessible.Button
     Accessible.name: row.check.check + ", " + row.check.condition + ", " + row.check.crop + ", " + row.check.late
+    Accessible.ignored: !row.visible
 
     RecordRowModel {
         id: rowModel
@@ -45,7 +46,11 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
+    // Made outside contentItem so that its parts can be named: the objects of a deferred
+    // property are made late, and naming them would make them at once.
+    contentItem: cardContent
+    Item {
+        id: cardContent
         Item {
             id: thumbnail
             x: 12
@@ -125,6 +130,8 @@ AbstractButton {
                 prominent: true
                 tint: Theme.forest
                 Accessible.name: "Escanear de nuevo " + row.check.condition
+                // Only the day-14 check scans again.
+                Accessible.ignored: !visible
                 onClicked: row.scan()
             }
             BorderedButton {
@@ -135,6 +142,7 @@ AbstractButton {
                 symbol: "checkmark"
                 tint: Theme.forest
                 Accessible.name: "Hecho: " + row.check.check + ", " + row.check.condition
+                Accessible.ignored: !visible
                 onClicked: row.done()
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Brotela
@@ -334,7 +335,12 @@ Item {
                             Accessible.name: "Pregunta a tu asistente"
                             onClicked: vm.openAssistant()
                             background: null
-                            contentItem: Item {
+                            // Made outside contentItem so that its parts can be named: the
+                            // objects of a deferred property are made late, and naming them
+                            // would make them at once.
+                            contentItem: assistantContent
+                            Item {
+                                id: assistantContent
                                 implicitHeight: Math.max(assistantTexts.implicitHeight, 30)
                                 Icon {
                                     id: sparkles
@@ -409,6 +415,7 @@ Item {
                         color: "white"
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
+                        Accessible.ignored: !visible
                     }
                     RecordRow {
                         objectName: "recentRow"

@@ -51,6 +51,7 @@ Item {
         function cleanup() {
             Accessibility.reduceMotion = false
             Fixture.clearHistory()
+            Fixture.clearPending()
         }
 
         function child(item, name) {
@@ -373,7 +374,9 @@ Item {
 
         // On every tab and in the assistant, nothing hidden lingers in the tree: every node has a
         // place on the screen, and every button a name. "Borrar búsqueda" is there only while
-        // there is text to clear.
+        // there is text to clear. A waiting photo's card asks before discarding: its question
+        // and answers are there only while it asks, its own buttons only while it does not; a
+        // day-7 check has no "Escanear".
         function test_treeHoldsOnlyWhatIsDrawn_data() {
             return [
                 { tag: "Inicio", tab: 0 },
@@ -381,11 +384,21 @@ Item {
                 { tag: "Mi finca", tab: 2, search: true },
                 { tag: "Perfil", tab: 3 },
                 { tag: "Asistente", tab: 0, assistant: true },
+                { tag: "Mi finca with a photo waiting", tab: 2, pending: true, search: true },
+                { tag: "Inicio with a photo waiting", tab: 0, pending: true },
+                { tag: "Inicio with checks due", tab: 0, followUps: true },
             ]
         }
 
         function test_treeHoldsOnlyWhatIsDrawn(data) {
             Fixture.addRecord("Mazorca negra", "Cacao", 0.9, true)
+            // Turned down by the service: it waits for the farmer and is never sent meanwhile.
+            if (data.pending)
+                Fixture.addPending("Litoral", true)
+            if (data.followUps) {
+                Fixture.addRecordDaysAgo("Roya", "leaf", 7)
+                Fixture.addRecordDaysAgo("Monilia", "fruit", 14)
+            }
             const view = makeContent(data.tab)
             if (data.assistant) {
                 view.model.showAssistant = true
@@ -402,6 +415,30 @@ Item {
                 }
             }
             check()
+            if (data.pending) {
+                if (data.tab === 0) {
+                    // Below the fold on home: brought up to be tapped.
+                    const scroller = child(view.currentScreen, "homeScroll")
+                    scroller.contentY = scroller.contentHeight - scroller.height
+                    waitForRendering(view)
+                }
+                const row = child(view.currentScreen, "pendingRow")
+                verify(reachable(view, "Descartar"))
+                verify(!AccessibleTree.nodes(view).some(node => node.name === "Sí, descartar"))
+                mouseClick(child(row, "discardButton"))
+                tryVerify(() => reachable(view, "Sí, descartar"))
+                check()
+                verify(!AccessibleTree.nodes(view).some(node => node.name === "Enviar ahora"))
+                mouseClick(child(row, "keepButton"))
+                tryVerify(() => reachable(view, "Enviar ahora"))
+                check()
+            }
+            if (data.followUps) {
+                const names = shown(view).map(node => node.name)
+                verify(names.includes("Hecho: Día 7: revisar, Roya"), names.join(" | "))
+                verify(names.includes("Escanear de nuevo Monilia"), names.join(" | "))
+                compare(names.filter(name => name.startsWith("Escanear de nuevo")).length, 1)
+            }
             if (!data.search)
                 return
             verify(!AccessibleTree.nodes(view).some(node => node.name === "Borrar búsqueda"))
