@@ -182,7 +182,7 @@ Item {
                         follow.restart()
                     }
                     NumberAnimation { id: follow; target: messageList; property: "contentY"; duration: 300; easing.type: Easing.InOutQuad }
-                    onCountChanged: Qt.callLater(showLast)
+                    onCountChanged: followEnd.restart()
                     Connections {
                         target: viewModel
                         // The typing row comes and goes, and a question that got no answer
@@ -192,7 +192,9 @@ Item {
                         }
                     }
                     Timer { id: followEnd; interval: 0; onTriggered: messageList.showLast() }
-                    Component.onCompleted: Qt.callLater(() => positionViewAtEnd())
+                    // The chat opens at its end, once the rows have their heights.
+                    Timer { id: openAtEnd; interval: 0; onTriggered: messageList.positionViewAtEnd() }
+                    Component.onCompleted: openAtEnd.start()
                 }
 
                 // The suggested questions, always shown.
@@ -386,7 +388,7 @@ Item {
         padding: 12
         Layout.alignment: Qt.AlignVCenter
         Accessible.role: Accessible.Button
-        implicitWidth: Math.max(glyph.implicitWidth, glyph.implicitHeight) + 2 * padding
+        implicitWidth: Math.max(implicitContentWidth, implicitContentHeight) + 2 * padding
         implicitHeight: implicitWidth
         opacity: enabled ? 1 : 0.4
         Accessible.ignored: true
@@ -400,7 +402,6 @@ Item {
         }
 
         contentItem: Icon {
-            id: glyph
             name: round.symbol
             size: round.symbolSize
             weight: round.symbolWeight

@@ -226,12 +226,11 @@ Item {
                 objectName: "navigationBack"
                 visible: stack.depth > 1
                 height: 44
-                width: backRow.implicitWidth + 8
+                width: implicitContentWidth + 8
                 // Named for where it leads, apart from the tab of the same name.
                 Accessible.name: navigation.previousTitle !== "" ? "Volver a " + navigation.previousTitle : navigation.backTitle
                 onClicked: navigation.pop()
                 contentItem: Row {
-                    id: backRow
                     spacing: 2
                     Icon { name: "chevron.backward"; size: 24; color: Theme.forest; anchors.verticalCenter: parent.verticalCenter }
                     Text {

@@ -6,7 +6,8 @@ import QtQuick
 Item {
     id: prompt
 
-    // A DesktopPermissions object.
+    // A DesktopPermissions object. Loose-typed: the file also loads on its own, without the
+    // module that names that type.
     property QtObject permissions: null
 
     readonly property bool shown: permissions !== null && permissions.pending
@@ -108,6 +109,7 @@ Item {
                     width: buttons.stacked ? alert.width : (alert.width - 1) / 2
                     label: prompt.permissions ? prompt.permissions.allowText : ""
                     bold: true
+                    tint: prompt.systemBlue
                     onTapped: prompt.permissions.allow()
                 }
                 Rectangle {
@@ -120,6 +122,7 @@ Item {
                     objectName: "denyButton"
                     width: buttons.stacked ? alert.width : (alert.width - 1) / 2
                     label: prompt.permissions ? prompt.permissions.denyText : ""
+                    tint: prompt.systemBlue
                     onTapped: prompt.permissions.deny()
                 }
             }
@@ -130,6 +133,7 @@ Item {
         id: button
         property string label
         property bool bold: false
+        property color tint
         readonly property real labelWidth: labelText.implicitWidth
         signal tapped()
 
@@ -150,7 +154,7 @@ Item {
             text: button.label
             font.pixelSize: 17
             font.weight: button.bold ? Font.DemiBold : Font.Normal
-            color: prompt.systemBlue
+            color: button.tint
         }
         MouseArea {
             id: area
