@@ -269,7 +269,7 @@ Item {
                         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
                         spacing: 10
 
-                        RoundButton {
+                        InputButton {
                             objectName: "microphone"
                             symbol: viewModel.listening ? "stop.circle.fill" : "mic.fill"
                             symbolSize: TextStyle.size("title3")
@@ -321,7 +321,7 @@ Item {
                             }
                         }
 
-                        RoundButton {
+                        InputButton {
                             objectName: "send"
                             symbol: "arrow.up"
                             symbolSize: TextStyle.size("headline")
@@ -378,7 +378,7 @@ Item {
 
     // A round icon button of the input bar: the symbol with 12 points around it on a disc.
     // Its node in the accessibility tree says when it cannot be used, as its look does.
-    component RoundButton: AbstractButton {
+    component InputButton: AbstractButton {
         id: round
         property string symbol
         property real symbolSize: TextStyle.size("body")
