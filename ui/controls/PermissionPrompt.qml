@@ -1,4 +1,5 @@
 import QtQuick
+import Brotela
 
 // The desktop's stand-in for the phone's permission dialog: while a DesktopPermissions object
 // has an unanswered request it dims the window and asks, and the tapped button answers.
@@ -6,9 +7,7 @@ import QtQuick
 Item {
     id: prompt
 
-    // A DesktopPermissions object. Loose-typed: the file also loads on its own, without the
-    // module that names that type.
-    property QtObject permissions: null
+    property DesktopPermissions permissions: null
 
     readonly property bool shown: permissions !== null && permissions.pending
     readonly property color systemBlue: "#007aff"

@@ -72,8 +72,8 @@ NavigationStack {
                 required property url url
                 required property string name
                 required property string accessibleName
-                width: GridView.view.cellWidth
-                height: GridView.view.cellHeight
+                width: (GridView.view as GridView).cellWidth
+                height: (GridView.view as GridView).cellHeight
                 pressedOpacity: 0.6
                 Accessible.name: accessibleName
                 Accessible.description: name

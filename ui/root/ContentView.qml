@@ -125,7 +125,7 @@ Item {
     Connections {
         target: scanSlot.item
         ignoreUnknownSignals: true
-        function onModeChanged() { rootState.scanMode = scanSlot.item.mode }
+        function onModeChanged() { rootState.scanMode = scanSlot.value("mode", rootState.scanMode) }
     }
 
     // One tab's place on the stage. Slide: the incoming screen comes from the trailing edge and
@@ -147,11 +147,15 @@ Item {
         z: entering ? 1 : 0
         onShownChanged: tell(shown ? "appeared" : "disappeared")
 
-        // The screens are loaded by file, so their signals are reached by name.
+        // The screens are loaded by file, so their signals and properties are reached by name.
         function tell(signalName: string) {
             const screen = slot.item
             if (screen && typeof screen[signalName] === "function")
                 screen[signalName]()
+        }
+        function value(name: string, fallback) {
+            const screen = slot.item
+            return screen && name in screen ? screen[name] : fallback
         }
 
         Binding {
@@ -350,11 +354,11 @@ Item {
         objectName: "scanBack"
         // It comes and goes with the scan screen, at that screen's opacity.
         readonly property Item scanScreenItem: scanSlot.item as Item
+        readonly property ScanViewModel scanModel: scanSlot.value("model", null)
         opacity: scanScreenItem ? scanScreenItem.opacity : 0
         // The scanning overlay and the review and result sheets stand in front of everything on
         // the scan screen, this included: it goes with the screen's own controls.
-        visible: opacity > 0 && !(scanScreenItem && scanScreenItem.model
-                                  && (scanScreenItem.model.analyzing || scanScreenItem.controlsCovered))
+        visible: opacity > 0 && !(scanModel && (scanModel.analyzing || scanSlot.value("controlsCovered", false)))
         enabled: rootState.screen === ContentViewModel.Scan
         // In the status bar's strip, clear of the scan screen's own top bar.
         x: 12
