@@ -59,9 +59,10 @@ Item {
                 anchors.fill: parent
                 spacing: 0
 
-                ListView {
+                AssistantList {
                     id: messageList
                     objectName: "messageList"
+                    assistant: viewModel
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
@@ -74,17 +75,17 @@ Item {
                     model: viewModel.messages
                     ScrollBar.vertical: ScrollBar { }
 
-                    readonly property real rowWidth: width - leftMargin - rightMargin
-
                     header: Item {
-                        width: messageList.rowWidth
+                        id: chatHead
+                        readonly property AssistantList list: chatHead.ListView.view as AssistantList
+                        width: chatHead.list ? chatHead.list.rowWidth : 0
                         height: welcome.visible ? welcome.implicitHeight : 0
 
                         Column {
                             id: welcome
                             objectName: "welcome"
                             width: parent.width
-                            visible: viewModel.chatEmpty
+                            visible: chatHead.list !== null && chatHead.list.assistant.chatEmpty
                             spacing: 10
                             topPadding: 18
                             bottomPadding: 18
@@ -102,7 +103,7 @@ Item {
                             Text {
                                 objectName: "welcomeText"
                                 width: parent.width
-                                text: viewModel.welcomeText
+                                text: chatHead.list ? chatHead.list.assistant.welcomeText : ""
                                 font: TextStyle.font("body")
                                 color: Theme.secondaryText
                                 wrapMode: Text.WordWrap
@@ -111,23 +112,28 @@ Item {
                     }
 
                     delegate: MessageRow {
-                        width: messageList.rowWidth
-                        sendingId: viewModel.sendingId
-                        failureText: viewModel.failureText
-                        onResendRequested: id => viewModel.resend(id)
+                        id: message
+                        readonly property AssistantList list: message.ListView.view as AssistantList
+                        assistant: message.list ? message.list.assistant : null
+                        width: message.list ? message.list.rowWidth : 0
+                        sendingId: message.assistant ? message.assistant.sendingId : ""
+                        failureText: message.assistant ? message.assistant.failureText : ""
+                        onResendRequested: id => message.assistant.resend(id)
                     }
 
                     footer: Item {
+                        id: chatFoot
+                        readonly property AssistantList list: chatFoot.ListView.view as AssistantList
                         objectName: "typingIndicator"
-                        width: messageList.rowWidth
-                        visible: viewModel.sending
-                        height: visible ? typing.implicitHeight + messageList.spacing : 0
+                        width: chatFoot.list ? chatFoot.list.rowWidth : 0
+                        visible: chatFoot.list !== null && chatFoot.list.assistant.sending
+                        height: visible ? typing.implicitHeight + chatFoot.list.spacing : 0
 
                         // The wait, as a screen reader meets it: a status line naming it.
                         Row {
                             id: typing
                             objectName: "typingStatus"
-                            y: messageList.spacing
+                            y: chatFoot.list ? chatFoot.list.spacing : 0
                             spacing: 8
                             Accessible.role: Accessible.StatusBar
                             Accessible.name: "Escribiendo…"
@@ -182,7 +188,7 @@ Item {
                         follow.restart()
                     }
                     NumberAnimation { id: follow; target: messageList; property: "contentY"; duration: 300; easing.type: Easing.InOutQuad }
-                    onCountChanged: Qt.callLater(showLast)
+                    onCountChanged: followEnd.restart()
                     Connections {
                         target: viewModel
                         // The typing row comes and goes, and a question that got no answer
@@ -192,13 +198,16 @@ Item {
                         }
                     }
                     Timer { id: followEnd; interval: 0; onTriggered: messageList.showLast() }
-                    Component.onCompleted: Qt.callLater(() => positionViewAtEnd())
+                    // The chat opens at its end, once the rows have their heights.
+                    Timer { id: openAtEnd; interval: 0; onTriggered: messageList.positionViewAtEnd() }
+                    Component.onCompleted: openAtEnd.start()
                 }
 
                 // The suggested questions, always shown.
-                ListView {
+                AssistantList {
                     id: suggestionStrip
                     objectName: "suggestions"
+                    assistant: viewModel
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     Layout.bottomMargin: 8
@@ -240,7 +249,7 @@ Item {
                         bottomPadding: 9
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData
-                        onClicked: viewModel.tapSuggestion(modelData)
+                        onClicked: (chip.ListView.view as AssistantList).assistant.tapSuggestion(chip.modelData)
 
                         contentItem: Text {
                             text: chip.text
@@ -267,7 +276,7 @@ Item {
                         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
                         spacing: 10
 
-                        RoundButton {
+                        InputButton {
                             objectName: "microphone"
                             symbol: viewModel.listening ? "stop.circle.fill" : "mic.fill"
                             symbolSize: TextStyle.size("title3")
@@ -319,7 +328,7 @@ Item {
                             }
                         }
 
-                        RoundButton {
+                        InputButton {
                             objectName: "send"
                             symbol: "arrow.up"
                             symbolSize: TextStyle.size("headline")
@@ -376,7 +385,7 @@ Item {
 
     // A round icon button of the input bar: the symbol with 12 points around it on a disc.
     // Its node in the accessibility tree says when it cannot be used, as its look does.
-    component RoundButton: AbstractButton {
+    component InputButton: AbstractButton {
         id: round
         property string symbol
         property real symbolSize: TextStyle.size("body")
@@ -386,7 +395,7 @@ Item {
         padding: 12
         Layout.alignment: Qt.AlignVCenter
         Accessible.role: Accessible.Button
-        implicitWidth: Math.max(glyph.implicitWidth, glyph.implicitHeight) + 2 * padding
+        implicitWidth: Math.max(implicitContentWidth, implicitContentHeight) + 2 * padding
         implicitHeight: implicitWidth
         opacity: enabled ? 1 : 0.4
         Accessible.ignored: true
@@ -400,7 +409,6 @@ Item {
         }
 
         contentItem: Icon {
-            id: glyph
             name: round.symbol
             size: round.symbolSize
             weight: round.symbolWeight
@@ -423,6 +431,7 @@ Item {
         required property string content
         required property bool isUser
         required property bool unsent
+        property AssistantViewModel assistant
         // A question without an answer that is not on its way now: the failure text and the
         // way to send it again stand under it.
         property string sendingId
@@ -487,9 +496,9 @@ Item {
                         readonly property real overhang: (44 - symbolSide) / 2
                         x: -overhang
                         y: -overhang
-                        BubbleAction { objectName: "copy"; symbol: "doc.on.doc"; Accessible.name: "Copiar"; onClicked: viewModel.copy(row.content) }
-                        BubbleAction { objectName: "speak"; symbol: "speaker.wave.2.fill"; Accessible.name: "Leer en voz alta"; onClicked: viewModel.speak(row.content) }
-                        BubbleAction { objectName: "pause"; symbol: "pause.fill"; Accessible.name: "Pausar lectura"; onClicked: viewModel.pause() }
+                        BubbleAction { objectName: "copy"; symbol: "doc.on.doc"; Accessible.name: "Copiar"; onClicked: row.assistant.copy(row.content) }
+                        BubbleAction { objectName: "speak"; symbol: "speaker.wave.2.fill"; Accessible.name: "Leer en voz alta"; onClicked: row.assistant.speak(row.content) }
+                        BubbleAction { objectName: "pause"; symbol: "pause.fill"; Accessible.name: "Pausar lectura"; onClicked: row.assistant.pause() }
                     }
                 }
             }

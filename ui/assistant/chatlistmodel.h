@@ -4,12 +4,14 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 // The chat as rows for a list view. Each new chat is matched to the rows shown by message id, so
 // a message added or dropped is one inserted or removed row, and its row can animate alone.
 class ChatListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

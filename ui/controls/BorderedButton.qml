@@ -11,9 +11,11 @@ Pressable {
     // The platform accent colour, which the app leaves as it is.
     property color tint: "#007AFF"
     property bool prominent: false
+    // The title's and the icon's colour.
+    readonly property color foreground: prominent ? "white" : tint
 
     implicitHeight: 34
-    implicitWidth: label.implicitWidth + 20
+    implicitWidth: implicitContentWidth + 20
     Accessible.name: text
 
     background: Rectangle {
@@ -21,9 +23,11 @@ Pressable {
         color: button.prominent ? button.tint : Qt.rgba(0.47, 0.47, 0.5, 0.12)
     }
 
+    // The row is centred in the plate and lends it its width.
     contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+
         Row {
-            id: label
             anchors.centerIn: parent
             spacing: 6
 
@@ -31,15 +35,14 @@ Pressable {
                 visible: button.symbol !== ""
                 name: button.symbol
                 size: 17
-                color: textItem.color
+                color: button.foreground
                 anchors.verticalCenter: parent.verticalCenter
             }
 
             Text {
-                id: textItem
                 text: button.text
                 font: TextStyle.font("body")
-                color: button.prominent ? "white" : button.tint
+                color: button.foreground
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -12,6 +12,10 @@ Pressable {
     property bool tappable: false
     property real separatorInset: 16
     default property alias content: holder.data
+    // Made outside the deferred contentItem, so that the content can be handed to it at once.
+    readonly property Item contentHolder: Item {
+        id: holder
+    }
 
     pressedOpacity: 1
     // From the content's own heights, not its laid-out box, which follows the row's.
@@ -34,7 +38,5 @@ Pressable {
         pressed: row.tappable && row.down
         separatorInset: row.separatorInset
     }
-    contentItem: Item {
-        id: holder
-    }
+    contentItem: holder
 }

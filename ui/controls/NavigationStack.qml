@@ -226,12 +226,11 @@ Item {
                 objectName: "navigationBack"
                 visible: stack.depth > 1
                 height: 44
-                width: backRow.implicitWidth + 8
+                width: implicitContentWidth + 8
                 // Named for where it leads, apart from the tab of the same name.
                 Accessible.name: navigation.previousTitle !== "" ? "Volver a " + navigation.previousTitle : navigation.backTitle
                 onClicked: navigation.pop()
                 contentItem: Row {
-                    id: backRow
                     spacing: 2
                     Icon { name: "chevron.backward"; size: 24; color: Theme.forest; anchors.verticalCenter: parent.verticalCenter }
                     Text {
@@ -246,12 +245,12 @@ Item {
                 }
             }
 
-            Loader {
+            ToolbarSlot {
                 objectName: "toolbarLeading"
                 anchors.verticalCenter: parent.verticalCenter
-                // An emptied loader keeps its last size: out of the row, it takes no room from the title.
+                // Empty, it is out of the row and takes no room from the title.
                 visible: item !== null
-                sourceComponent: stack.depth > 1 ? null : navigation.pageValue(navigation.currentItem, "toolbarLeading", null)
+                content: stack.depth > 1 ? null : navigation.pageValue(navigation.currentItem, "toolbarLeading", null)
             }
         }
 
@@ -271,11 +270,31 @@ Item {
             Accessible.ignored: !visible || navigation.largeTitleShown || text === ""
         }
 
-        Loader {
+        ToolbarSlot {
             id: trailing
             objectName: "toolbarTrailing"
             anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
-            sourceComponent: navigation.pageValue(navigation.currentItem, "toolbarTrailing", null)
+            content: navigation.pageValue(navigation.currentItem, "toolbarTrailing", null)
+        }
+    }
+
+    // Where a page's toolbar component is shown, at the size of what it makes. A repeater, not a
+    // loader, builds it: Qt 6.4's loader refuses components of files with bound components.
+    component ToolbarSlot: Item {
+        id: slot
+        property Component content
+        property Item item: null
+        width: item ? item.width : 0
+        height: item ? item.height : 0
+
+        Repeater {
+            model: slot.content ? 1 : 0
+            delegate: slot.content
+            onItemAdded: (index, added) => slot.item = added
+            onItemRemoved: (index, removed) => {
+                if (slot.item === removed)
+                    slot.item = null
+            }
         }
     }
 }

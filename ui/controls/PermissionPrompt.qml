@@ -1,4 +1,5 @@
 import QtQuick
+import Brotela
 
 // The desktop's stand-in for the phone's permission dialog: while a DesktopPermissions object
 // has an unanswered request it dims the window and asks, and the tapped button answers.
@@ -6,8 +7,7 @@ import QtQuick
 Item {
     id: prompt
 
-    // A DesktopPermissions object.
-    property QtObject permissions: null
+    property DesktopPermissions permissions: null
 
     readonly property bool shown: permissions !== null && permissions.pending
     readonly property color systemBlue: "#007aff"
@@ -108,6 +108,7 @@ Item {
                     width: buttons.stacked ? alert.width : (alert.width - 1) / 2
                     label: prompt.permissions ? prompt.permissions.allowText : ""
                     bold: true
+                    tint: prompt.systemBlue
                     onTapped: prompt.permissions.allow()
                 }
                 Rectangle {
@@ -120,6 +121,7 @@ Item {
                     objectName: "denyButton"
                     width: buttons.stacked ? alert.width : (alert.width - 1) / 2
                     label: prompt.permissions ? prompt.permissions.denyText : ""
+                    tint: prompt.systemBlue
                     onTapped: prompt.permissions.deny()
                 }
             }
@@ -130,6 +132,7 @@ Item {
         id: button
         property string label
         property bool bold: false
+        property color tint
         readonly property real labelWidth: labelText.implicitWidth
         signal tapped()
 
@@ -150,7 +153,7 @@ Item {
             text: button.label
             font.pixelSize: 17
             font.weight: button.bold ? Font.DemiBold : Font.Normal
-            color: prompt.systemBlue
+            color: button.tint
         }
         MouseArea {
             id: area

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Brotela
@@ -7,8 +8,6 @@ import Brotela
 // of places (subfolders, the folder above, the pictures folder, home, memory cards and disks).
 // Thumbnails are decoded on the image loader's thread at the size they are shown, so a folder of
 // a thousand photos opens and scrolls without a stall.
-// Not a bound file: the stack's bar instantiates the toolbar components in its own context,
-// which Qt 6.4 refuses for a bound component.
 NavigationStack {
     id: navigation
     objectName: "photoPickerStack"
@@ -63,21 +62,18 @@ NavigationStack {
             reuseItems: true
             model: navigation.picker.photos
             ScrollBar.vertical: ScrollBar { }
-            // A delegate reaches only its view: the pick is handed on here, in this file's scope.
-            signal picked(url photo)
-            onPicked: (photo) => navigation.picker.pick(photo)
 
             delegate: Pressable {
                 id: cell
                 required property url url
                 required property string name
                 required property string accessibleName
-                width: GridView.view.cellWidth
-                height: GridView.view.cellHeight
+                width: (GridView.view as GridView).cellWidth
+                height: (GridView.view as GridView).cellHeight
                 pressedOpacity: 0.6
                 Accessible.name: accessibleName
                 Accessible.description: name
-                onClicked: cell.GridView.view.picked(url)
+                onClicked: navigation.picker.pick(cell.url)
 
                 // Grey until the thumbnail arrives, and for a file that does not decode.
                 contentItem: Rectangle {

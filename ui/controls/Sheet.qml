@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Qt5Compat.GraphicalEffects
@@ -26,7 +27,7 @@ Item {
     readonly property real cornerRadius: 12
     // The panel starts a little below the status bar, as the phone's sheets do.
     readonly property real topGap: SafeArea.top + 10
-    readonly property Item contentItem: loader.item
+    readonly property Item contentItem: loader.item as Item
     // The value the current content was built for (item form), else undefined.
     property var presentedItem: undefined
     readonly property bool wanted: open || sheet.hasItem(item)

@@ -10,13 +10,12 @@ Pressable {
     property string accessibleName: text
     property color tint: Theme.forest
 
-    implicitWidth: Math.max(32, contentItem.implicitWidth + 8)
+    implicitWidth: Math.max(32, implicitContentWidth + 8)
     implicitHeight: 44
     Accessible.name: accessibleName
 
     contentItem: Item {
         Text {
-            id: label
             anchors.centerIn: parent
             visible: button.symbol === ""
             text: button.text
@@ -30,6 +29,7 @@ Pressable {
             size: TextStyle.size("body")
             color: button.tint
         }
-        implicitWidth: button.symbol === "" ? label.implicitWidth : 24
+        // children[0] is the title.
+        implicitWidth: button.symbol === "" ? children[0].implicitWidth : 24
     }
 }

@@ -37,8 +37,15 @@ Item {
         duration: rootState.changeDuration
     }
 
-    Component.onCompleted: Qt.callLater(rootState.appeared)
-    Component.onDestruction: if (root.shownScreen) root.shownScreen.disappeared()
+    // The root appears once the whole tree, its first screen included, is complete.
+    Timer { id: appearing; interval: 0; onTriggered: rootState.appeared() }
+    Component.onCompleted: appearing.start()
+    Component.onDestruction: {
+        for (const slot of [homeSlot, scanSlot, historySlot, profileSlot]) {
+            if (slot.shown)
+                slot.tell("disappeared")
+        }
+    }
 
     // Under the screens, the phone's page colour: where a moving screen is partly transparent
     // the light page shows through, never the black window.
@@ -59,11 +66,13 @@ Item {
 
         TabScreen {
             id: homeSlot
+            stage: rootState
             screen: ContentViewModel.Home
-            sourceComponent: HomeView { objectName: "homeView"; root: rootState; bottomClearance: floatingNav.reach + 20 }
+            sourceComponent: HomeView { objectName: "homeView" }
         }
         TabScreen {
             id: scanSlot
+            stage: rootState
             screen: ContentViewModel.Scan
             source: root.laterScreens[0]
             screenName: "scanView"
@@ -76,12 +85,14 @@ Item {
         }
         TabScreen {
             id: historySlot
+            stage: rootState
             screen: ContentViewModel.History
             source: root.laterScreens[1]
             screenName: "historyView"
         }
         TabScreen {
             id: profileSlot
+            stage: rootState
             screen: ContentViewModel.Profile
             source: root.laterScreens[2]
             screenName: "profileView"
@@ -98,18 +109,23 @@ Item {
         target: root.Window.window
         function onFrameSwapped() {
             firstFrame.enabled = false
-            root.compiledLater = root.laterScreens.map(file => Qt.createComponent(file, Component.Asynchronous))
+            const compiled = []
+            for (let i = 0; i < root.laterScreens.length; ++i)
+                compiled.push(Qt.createComponent(root.laterScreens[i], Component.Asynchronous))
+            root.compiledLater = compiled
         }
     }
 
     // The screens that need the root's state get it, and the scan screen's mode is the root's,
     // both ways.
+    Binding { target: homeSlot.item; property: "root"; value: rootState; when: homeSlot.item !== null }
+    Binding { target: homeSlot.item; property: "bottomClearance"; value: floatingNav.reach + 20; when: homeSlot.item !== null }
     Binding { target: profileSlot.item; property: "root"; value: rootState; when: profileSlot.item !== null }
     Binding { target: scanSlot.item; property: "mode"; value: rootState.scanMode; when: scanSlot.item !== null }
     Connections {
         target: scanSlot.item
         ignoreUnknownSignals: true
-        function onModeChanged() { rootState.scanMode = scanSlot.item.mode }
+        function onModeChanged() { rootState.scanMode = scanSlot.value("mode", rootState.scanMode) }
     }
 
     // One tab's place on the stage. Slide: the incoming screen comes from the trailing edge and
@@ -120,27 +136,39 @@ Item {
         id: slot
 
         required property int screen
+        required property ContentViewModel stage
         property string screenName
-        readonly property bool entering: rootState.screen === screen
-        readonly property bool shown: rootState.shownScreen === screen
+        readonly property bool entering: stage.screen === screen
+        readonly property bool shown: stage.shownScreen === screen
 
-        width: screens.width
-        height: screens.height
-        active: entering || rootState.leavingScreen === screen
+        width: parent.width
+        height: parent.height
+        active: entering || stage.leavingScreen === screen
         z: entering ? 1 : 0
-        onShownChanged: if (item) shown ? item.appeared() : item.disappeared()
+        onShownChanged: tell(shown ? "appeared" : "disappeared")
+
+        // The screens are loaded by file, so their signals and properties are reached by name.
+        function tell(signalName: string) {
+            const screen = slot.item
+            if (screen && typeof screen[signalName] === "function")
+                screen[signalName]()
+        }
+        function value(name: string, fallback) {
+            const screen = slot.item
+            return screen && name in screen ? screen[name] : fallback
+        }
 
         Binding {
             target: slot.item
             when: slot.item !== null
             property: "x"
-            value: (slot.entering ? rootState.enteringOffset : rootState.leavingOffset) * slot.width
+            value: (slot.entering ? slot.stage.enteringOffset : slot.stage.leavingOffset) * slot.width
         }
         Binding {
             target: slot.item
             when: slot.item !== null
             property: "opacity"
-            value: slot.entering ? rootState.enteringOpacity : rootState.leavingOpacity
+            value: slot.entering ? slot.stage.enteringOpacity : slot.stage.leavingOpacity
         }
         Binding {
             target: slot.item
@@ -281,6 +309,7 @@ Item {
         Accessible.ignored: true
         onClicked: if (selectable) rootModel.tab = index
         face: label
+        contentItem: labelHolder
 
         // A tab, the one in view selected; the assistant's button is a plain button.
         AccessibleButton {
@@ -294,7 +323,8 @@ Item {
             Accessible.ignored: !navButton.visible
         }
 
-        contentItem: Item {
+        // Made outside the deferred contentItem, so that the label can be the pressed face.
+        readonly property Item labelHolder: Item {
             Column {
                 id: label
                 objectName: "label"
@@ -323,12 +353,12 @@ Item {
         id: scanBack
         objectName: "scanBack"
         // It comes and goes with the scan screen, at that screen's opacity.
-        readonly property Item scanScreenItem: scanSlot.item
+        readonly property Item scanScreenItem: scanSlot.item as Item
+        readonly property ScanViewModel scanModel: scanSlot.value("model", null)
         opacity: scanScreenItem ? scanScreenItem.opacity : 0
         // The scanning overlay and the review and result sheets stand in front of everything on
         // the scan screen, this included: it goes with the screen's own controls.
-        visible: opacity > 0 && !(scanScreenItem && scanScreenItem.model
-                                  && (scanScreenItem.model.analyzing || scanScreenItem.controlsCovered))
+        visible: opacity > 0 && !(scanModel && (scanModel.analyzing || scanSlot.value("controlsCovered", false)))
         enabled: rootState.screen === ContentViewModel.Scan
         // In the status bar's strip, clear of the scan screen's own top bar.
         x: 12
@@ -359,7 +389,12 @@ Item {
         open: rootState.showAssistant
         background: Theme.cream
         onDismissed: rootState.showAssistant = false
-        contentComponent: Component { AssistantView { diagnosis: null; onCloseRequested: rootState.showAssistant = false } }
+        contentComponent: Component { AssistantView { diagnosis: null } }
+    }
+    Connections {
+        target: assistantSheet.contentItem
+        ignoreUnknownSignals: true
+        function onCloseRequested() { rootState.showAssistant = false }
     }
 
     Sheet {
@@ -368,9 +403,12 @@ Item {
         open: rootState.showLanguage
         background: Theme.groupedBackground
         onDismissed: rootState.showLanguage = false
-        contentComponent: Component {
-            LanguagePickerView { onDone: rootState.languageChosen() }
-        }
+        contentComponent: Component { LanguagePickerView { } }
+    }
+    Connections {
+        target: languageSheet.contentItem
+        ignoreUnknownSignals: true
+        function onDone() { rootState.languageChosen() }
     }
 
     // Over everything, sheets included, wherever they were opened: the permission prompt

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Brotela
 
 // The language chooser: one row per app language, the one in use checked. Tapping a row
@@ -40,7 +40,7 @@ NavigationStack {
                 width: ListView.view.width
                 tappable: true
                 first: index === 0
-                last: index === list.count - 1
+                last: index === row.ListView.view.count - 1
                 separatorInset: 16 + flag.width + 14
                 leftPadding: 0
                 rightPadding: 0

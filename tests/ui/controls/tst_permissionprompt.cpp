@@ -42,7 +42,9 @@ void TestPermissionPrompt::init()
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(390, 844);
 
-    QQmlComponent component(m_engine.get(), QUrl::fromLocalFile(QStringLiteral(PERMISSION_PROMPT_QML)));
+    // From the app's own module, as the window has it.
+    QQmlComponent component(m_engine.get());
+    component.setData("import Brotela\nPermissionPrompt {}\n", QUrl(QStringLiteral("qrc:/permissionprompt.qml")));
     QObject *object = component.createWithInitialProperties({{QStringLiteral("permissions"), QVariant::fromValue<QObject *>(m_permissions)}});
     QVERIFY2(object, qPrintable(component.errorString()));
     m_prompt = qobject_cast<QQuickItem *>(object);
