@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Brotela
 
 // The scan tab: the live camera (or the cacao picture without permission) under the mode and
@@ -141,7 +140,7 @@ Item {
             AbstractButton {
                 id: torch
                 objectName: "torchButton"
-                implicitWidth: torchIcon.implicitWidth + 24
+                implicitWidth: torch.implicitContentWidth + 24
                 implicitHeight: implicitWidth
                 Accessible.role: Accessible.Button
                 Accessible.name: vm.camera && vm.camera.torchOn ? "Apagar linterna" : "Encender linterna"
@@ -151,7 +150,6 @@ Item {
                     radius: width / 2
                 }
                 contentItem: Icon {
-                    id: torchIcon
                     name: vm.camera && vm.camera.torchOn ? "bolt.fill" : "bolt.slash.fill"
                     color: "white"
                 }
