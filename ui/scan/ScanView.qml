@@ -175,31 +175,23 @@ Item {
                 spacing: 6
                 Repeater {
                     model: screen.modes
-                    // One choice of a group: a screen reader hears it as a radio button, checked
-                    // when chosen.
-                    RadioButton {
-                        id: modeChip
+                    Chip {
                         required property string modelData
-                        readonly property bool selected: vm.mode === modelData
                         objectName: "modeChip_" + modelData
-                        leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
-                        checked: selected
-                        indicator: null
-                        Accessible.name: modelData
+                        text: modelData
+                        horizontalInset: 18
+                        verticalInset: 10
+                        choice: true
+                        selected: vm.mode === modelData
+                        fill: selected ? Theme.gold : Qt.rgba(0, 0, 0, 0.4)
+                        textColor: selected ? Theme.deepForest : "white"
+                        fillDuration: Motion.springDuration(0.5, 1.0)
+                        fillEasing: Easing.OutCubic
+                        // The fill shows the choice; a press leaves the chip as it is.
+                        pressedOpacity: 1
+                        // Reached by Tab, as the screen's other buttons are.
+                        focusPolicy: Qt.StrongFocus
                         onClicked: screen.mode = modelData
-                        background: Rectangle {
-                            radius: height / 2
-                            color: modeChip.selected ? Theme.gold : Qt.rgba(0, 0, 0, 0.4)
-                            Behavior on color {
-                                enabled: !screen.reduceMotion
-                                ColorAnimation { duration: Motion.springDuration(0.5, 1.0); easing.type: Easing.OutCubic }
-                            }
-                        }
-                        contentItem: Text {
-                            text: modeChip.modelData
-                            font: TextStyle.font("subheadline", Font.Bold)
-                            color: modeChip.selected ? Theme.deepForest : "white"
-                        }
                     }
                 }
             }
@@ -211,34 +203,23 @@ Item {
             spacing: 8
             Repeater {
                 model: screen.organs
-                RadioButton {
-                    id: organChip
+                Chip {
                     required property string modelData
-                    readonly property bool selected: vm.organ === modelData
                     objectName: "organChip_" + modelData
-                    leftPadding: 14; rightPadding: 14; topPadding: 9; bottomPadding: 9
+                    text: vm.labelOf(modelData)
+                    choice: true
+                    selected: vm.organ === modelData
+                    fill: selected ? Theme.leaf : Qt.rgba(0, 0, 0, 0.45)
+                    fillDuration: 350
+                    fillEasing: Easing.InOutQuad
+                    pressedOpacity: 1
+                    focusPolicy: Qt.StrongFocus
                     scale: selected ? 1.06 : 1.0
                     Behavior on scale {
                         enabled: !screen.reduceMotion
                         NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
                     }
-                    checked: selected
-                    indicator: null
-                    Accessible.name: vm.labelOf(modelData)
                     onClicked: vm.organ = modelData
-                    background: Rectangle {
-                        radius: height / 2
-                        color: organChip.selected ? Theme.leaf : Qt.rgba(0, 0, 0, 0.45)
-                        Behavior on color {
-                            enabled: !screen.reduceMotion
-                            ColorAnimation { duration: 350; easing.type: Easing.InOutQuad }
-                        }
-                    }
-                    contentItem: Text {
-                        text: vm.labelOf(organChip.modelData)
-                        font: TextStyle.font("subheadline", Font.Bold)
-                        color: "white"
-                    }
                 }
             }
         }
@@ -252,27 +233,15 @@ Item {
             Layout.preferredHeight: controls.frameHeight
         }
 
-        Item {
+        Chip {
             id: guide
+            objectName: "guide"
             Layout.alignment: Qt.AlignHCenter
-            implicitWidth: guideText.implicitWidth + 32
-            implicitHeight: guideText.implicitHeight + 18
-
-            FrostedMaterial {
-                anchors.fill: parent
-                backdrop: backdrop
-                radius: height / 2
-            }
-            Text {
-                id: guideText
-                objectName: "guide"
-                anchors.centerIn: parent
-                text: vm.guide
-                font: TextStyle.font("headline")
-                color: "white"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
+            text: vm.guide
+            labelFont: TextStyle.font("headline")
+            horizontalInset: 16
+            backdrop: backdrop
+            interactive: false
         }
 
         Rectangle {
