@@ -168,60 +168,39 @@ Item {
                 backdrop: backdrop
                 radius: height / 2
             }
-            Row {
+            ChoiceChips {
                 id: modeRow
                 x: 5
                 y: 5
                 spacing: 6
-                Repeater {
-                    model: screen.modes
-                    Chip {
-                        required property string modelData
-                        objectName: "modeChip_" + modelData
-                        text: modelData
-                        horizontalInset: 18
-                        verticalInset: 10
-                        choice: true
-                        selected: vm.mode === modelData
-                        fill: selected ? Theme.gold : Qt.rgba(0, 0, 0, 0.4)
-                        textColor: selected ? Theme.deepForest : "white"
-                        fillDuration: Motion.springDuration(0.5, 1.0)
-                        fillEasing: Easing.OutCubic
-                        // The fill shows the choice; a press leaves the chip as it is.
-                        pressedOpacity: 1
-                        // Reached by Tab, as the screen's other buttons are.
-                        focusPolicy: Qt.StrongFocus
-                        onClicked: screen.mode = modelData
-                    }
-                }
+                choices: screen.modes
+                chosen: vm.mode
+                namePrefix: "modeChip_"
+                horizontalInset: 18
+                verticalInset: 10
+                chosenFill: Theme.gold
+                otherFill: Qt.rgba(0, 0, 0, 0.4)
+                chosenText: Theme.deepForest
+                fillDuration: Motion.springDuration(0.5, 1.0)
+                fillEasing: Easing.OutCubic
+                onPicked: (choice) => screen.mode = choice
             }
         }
 
-        Row {
+        ChoiceChips {
             id: organRow
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
-            Repeater {
-                model: screen.organs
-                Chip {
-                    required property string modelData
-                    objectName: "organChip_" + modelData
-                    text: vm.labelOf(modelData)
-                    choice: true
-                    selected: vm.organ === modelData
-                    fill: selected ? Theme.leaf : Qt.rgba(0, 0, 0, 0.45)
-                    fillDuration: 350
-                    fillEasing: Easing.InOutQuad
-                    pressedOpacity: 1
-                    focusPolicy: Qt.StrongFocus
-                    scale: selected ? 1.06 : 1.0
-                    Behavior on scale {
-                        enabled: !screen.reduceMotion
-                        NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
-                    }
-                    onClicked: vm.organ = modelData
-                }
-            }
+            choices: screen.organs
+            labels: screen.organs.map(organ => vm.labelOf(organ))
+            chosen: vm.organ
+            namePrefix: "organChip_"
+            chosenFill: Theme.leaf
+            otherFill: Qt.rgba(0, 0, 0, 0.45)
+            fillDuration: 350
+            fillEasing: Easing.InOutQuad
+            chosenScale: 1.06
+            onPicked: (choice) => vm.organ = choice
         }
 
         Item { Layout.fillHeight: true }
