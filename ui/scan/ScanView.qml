@@ -353,16 +353,30 @@ Item {
         background: Theme.cream
         onDismissed: vm.retake()
         contentComponent: Component {
-            ReviewView {
-                // The photo this presentation was made for: "Analizar" lets the screen's copy go
-                // at once, and the sheet must not slide away empty.
-                Component.onCompleted: image = vm.captured
-                organLabel: vm.organLabel
-                bottomInset: screen.bottomInset
-                onRetake: vm.retake()
-                onAnalyze: vm.analyze()
-            }
+            ReviewView {}
         }
+    }
+    // The review shown, given what it shows from here, where the view model is in reach.
+    readonly property ReviewView review: reviewSheet.contentItem as ReviewView
+    // The photo this presentation was made for, taken once: "Analizar" lets the screen's copy
+    // go at once, and the sheet must not slide away empty.
+    onReviewChanged: if (review) review.image = vm.captured
+    Binding {
+        target: screen.review
+        when: screen.review !== null
+        property: "organLabel"
+        value: vm.organLabel
+    }
+    Binding {
+        target: screen.review
+        when: screen.review !== null
+        property: "bottomInset"
+        value: screen.bottomInset
+    }
+    Connections {
+        target: screen.review
+        function onRetake() { vm.retake() }
+        function onAnalyze() { vm.analyze() }
     }
 
     Sheet {
@@ -391,11 +405,25 @@ Item {
         objectName: "overlayLoader"
         anchors.fill: parent
         active: vm.analyzing
-        sourceComponent: ScanOverlayView {
-            image: vm.analyzingImage
-            uploadProgress: vm.uploadProgress
-            onCancelRequested: vm.cancelAnalysis()
-        }
+        sourceComponent: ScanOverlayView {}
+    }
+    // The overlay shown, given what it shows from here, where the view model is in reach.
+    readonly property ScanOverlayView overlay: overlayLoader.item as ScanOverlayView
+    Binding {
+        target: screen.overlay
+        when: screen.overlay !== null
+        property: "image"
+        value: vm.analyzingImage
+    }
+    Binding {
+        target: screen.overlay
+        when: screen.overlay !== null
+        property: "uploadProgress"
+        value: vm.uploadProgress
+    }
+    Connections {
+        target: screen.overlay
+        function onCancelRequested() { vm.cancelAnalysis() }
     }
 
     // The controls under the overlay cannot be tapped while it is up; a screen reader does not
