@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Brotela
 
@@ -79,6 +81,7 @@ MetricTile {
         Repeater {
             model: metric.number.length
             delegate: RollingCharacter {
+                required property int index
                 character: metric.number.charAt(index)
                 rolls: !metric.reduceMotion
             }

@@ -74,7 +74,8 @@ Item {
                     anchors.fill: parent
                     layer.enabled: true
                     layer.effect: OpacityMask {
-                        maskSource: Rectangle { width: header.width; height: header.height; radius: 30 }
+                        id: mask
+                        maskSource: Rectangle { width: mask.width; height: mask.height; radius: 30 }
                     }
 
                     Rectangle {
@@ -307,7 +308,7 @@ Item {
                 id: assistantButton
                 objectName: "assistantButton"
                 Layout.fillWidth: true
-                implicitHeight: assistantLabel.implicitHeight + 32
+                implicitHeight: assistantButton.implicitContentHeight + 32
                 text: "Preguntar a la asistente"
                 Accessible.name: text
                 onClicked: vm.openAssistant()
@@ -322,8 +323,9 @@ Item {
                 }
 
                 contentItem: Item {
+                    implicitHeight: children[0].implicitHeight
+
                     Row {
-                        id: assistantLabel
                         anchors.centerIn: parent
                         spacing: 6
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Brotela
 
 // The scan tab: the live camera (or the cacao picture without permission) under the mode and
@@ -141,7 +140,7 @@ Item {
             AbstractButton {
                 id: torch
                 objectName: "torchButton"
-                implicitWidth: torchIcon.implicitWidth + 24
+                implicitWidth: torch.implicitContentWidth + 24
                 implicitHeight: implicitWidth
                 Accessible.role: Accessible.Button
                 Accessible.name: vm.camera && vm.camera.torchOn ? "Apagar linterna" : "Encender linterna"
@@ -151,7 +150,6 @@ Item {
                     radius: width / 2
                 }
                 contentItem: Icon {
-                    id: torchIcon
                     name: vm.camera && vm.camera.torchOn ? "bolt.fill" : "bolt.slash.fill"
                     color: "white"
                 }
@@ -170,79 +168,39 @@ Item {
                 backdrop: backdrop
                 radius: height / 2
             }
-            Row {
+            ChoiceChips {
                 id: modeRow
                 x: 5
                 y: 5
                 spacing: 6
-                Repeater {
-                    model: screen.modes
-                    // One choice of a group: a screen reader hears it as a radio button, checked
-                    // when chosen.
-                    RadioButton {
-                        id: modeChip
-                        required property string modelData
-                        readonly property bool selected: vm.mode === modelData
-                        objectName: "modeChip_" + modelData
-                        leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
-                        checked: selected
-                        indicator: null
-                        Accessible.name: modelData
-                        onClicked: screen.mode = modelData
-                        background: Rectangle {
-                            radius: height / 2
-                            color: modeChip.selected ? Theme.gold : Qt.rgba(0, 0, 0, 0.4)
-                            Behavior on color {
-                                enabled: !screen.reduceMotion
-                                ColorAnimation { duration: Motion.springDuration(0.5, 1.0); easing.type: Easing.OutCubic }
-                            }
-                        }
-                        contentItem: Text {
-                            text: modeChip.modelData
-                            font: TextStyle.font("subheadline", Font.Bold)
-                            color: modeChip.selected ? Theme.deepForest : "white"
-                        }
-                    }
-                }
+                choices: screen.modes
+                chosen: vm.mode
+                namePrefix: "modeChip_"
+                horizontalInset: 18
+                verticalInset: 10
+                chosenFill: Theme.gold
+                otherFill: Qt.rgba(0, 0, 0, 0.4)
+                chosenText: Theme.deepForest
+                fillDuration: Motion.springDuration(0.5, 1.0)
+                fillEasing: Easing.OutCubic
+                onPicked: (choice) => screen.mode = choice
             }
         }
 
-        Row {
+        ChoiceChips {
             id: organRow
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
-            Repeater {
-                model: screen.organs
-                RadioButton {
-                    id: organChip
-                    required property string modelData
-                    readonly property bool selected: vm.organ === modelData
-                    objectName: "organChip_" + modelData
-                    leftPadding: 14; rightPadding: 14; topPadding: 9; bottomPadding: 9
-                    scale: selected ? 1.06 : 1.0
-                    Behavior on scale {
-                        enabled: !screen.reduceMotion
-                        NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
-                    }
-                    checked: selected
-                    indicator: null
-                    Accessible.name: vm.labelOf(modelData)
-                    onClicked: vm.organ = modelData
-                    background: Rectangle {
-                        radius: height / 2
-                        color: organChip.selected ? Theme.leaf : Qt.rgba(0, 0, 0, 0.45)
-                        Behavior on color {
-                            enabled: !screen.reduceMotion
-                            ColorAnimation { duration: 350; easing.type: Easing.InOutQuad }
-                        }
-                    }
-                    contentItem: Text {
-                        text: vm.labelOf(organChip.modelData)
-                        font: TextStyle.font("subheadline", Font.Bold)
-                        color: "white"
-                    }
-                }
-            }
+            choices: screen.organs
+            labels: screen.organs.map(organ => vm.labelOf(organ))
+            chosen: vm.organ
+            namePrefix: "organChip_"
+            chosenFill: Theme.leaf
+            otherFill: Qt.rgba(0, 0, 0, 0.45)
+            fillDuration: 350
+            fillEasing: Easing.InOutQuad
+            chosenScale: 1.06
+            onPicked: (choice) => vm.organ = choice
         }
 
         Item { Layout.fillHeight: true }
@@ -254,27 +212,15 @@ Item {
             Layout.preferredHeight: controls.frameHeight
         }
 
-        Item {
+        Chip {
             id: guide
+            objectName: "guide"
             Layout.alignment: Qt.AlignHCenter
-            implicitWidth: guideText.implicitWidth + 32
-            implicitHeight: guideText.implicitHeight + 18
-
-            FrostedMaterial {
-                anchors.fill: parent
-                backdrop: backdrop
-                radius: height / 2
-            }
-            Text {
-                id: guideText
-                objectName: "guide"
-                anchors.centerIn: parent
-                text: vm.guide
-                font: TextStyle.font("headline")
-                color: "white"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
+            text: vm.guide
+            labelFont: TextStyle.font("headline")
+            horizontalInset: 16
+            backdrop: backdrop
+            interactive: false
         }
 
         Rectangle {
@@ -407,16 +353,30 @@ Item {
         background: Theme.cream
         onDismissed: vm.retake()
         contentComponent: Component {
-            ReviewView {
-                // The photo this presentation was made for: "Analizar" lets the screen's copy go
-                // at once, and the sheet must not slide away empty.
-                Component.onCompleted: image = vm.captured
-                organLabel: vm.organLabel
-                bottomInset: screen.bottomInset
-                onRetake: vm.retake()
-                onAnalyze: vm.analyze()
-            }
+            ReviewView {}
         }
+    }
+    // The review shown, given what it shows from here, where the view model is in reach.
+    readonly property ReviewView review: reviewSheet.contentItem as ReviewView
+    // The photo this presentation was made for, taken once: "Analizar" lets the screen's copy
+    // go at once, and the sheet must not slide away empty.
+    onReviewChanged: if (review) review.image = vm.captured
+    Binding {
+        target: screen.review
+        when: screen.review !== null
+        property: "organLabel"
+        value: vm.organLabel
+    }
+    Binding {
+        target: screen.review
+        when: screen.review !== null
+        property: "bottomInset"
+        value: screen.bottomInset
+    }
+    Connections {
+        target: screen.review
+        function onRetake() { vm.retake() }
+        function onAnalyze() { vm.analyze() }
     }
 
     Sheet {
@@ -445,11 +405,25 @@ Item {
         objectName: "overlayLoader"
         anchors.fill: parent
         active: vm.analyzing
-        sourceComponent: ScanOverlayView {
-            image: vm.analyzingImage
-            uploadProgress: vm.uploadProgress
-            onCancelRequested: vm.cancelAnalysis()
-        }
+        sourceComponent: ScanOverlayView {}
+    }
+    // The overlay shown, given what it shows from here, where the view model is in reach.
+    readonly property ScanOverlayView overlay: overlayLoader.item as ScanOverlayView
+    Binding {
+        target: screen.overlay
+        when: screen.overlay !== null
+        property: "image"
+        value: vm.analyzingImage
+    }
+    Binding {
+        target: screen.overlay
+        when: screen.overlay !== null
+        property: "uploadProgress"
+        value: vm.uploadProgress
+    }
+    Connections {
+        target: screen.overlay
+        function onCancelRequested() { vm.cancelAnalysis() }
     }
 
     // The controls under the overlay cannot be tapped while it is up; a screen reader does not

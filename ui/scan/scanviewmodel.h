@@ -5,6 +5,7 @@
 // the head of the history and the result sheet.
 
 #include "appstate.h"
+#include "cameramodel.h"
 #include "photoroad.h"
 #include "records.h"
 #include "screenviewmodel.h"
@@ -19,10 +20,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-class CameraModel;
 class Reachability;
 class RequestControl;
-Q_MOC_INCLUDE("cameramodel.h")
 
 class ScanViewModel : public ScreenViewModel
 {
@@ -158,4 +157,13 @@ private:
     std::optional<DiagnosisRecord> m_result;
     bool m_shutterFlash = false;
     bool m_inView = false;
+};
+
+// The camera that ScanViewModel.camera hands to QML, made known to the module's type
+// information so that the screen's reads of it resolve; QML never makes one.
+struct CameraModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CameraModel)
+    QML_ANONYMOUS
 };

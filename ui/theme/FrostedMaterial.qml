@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Window
 import Brotela
@@ -173,7 +175,9 @@ Item {
         visible: false
         live: true
         smooth: true
-        textureSize: Qt.size(Math.max(1, Math.ceil(material.width / (1 << level))),
+        // Qt.size() is the only way to write a size here; the texture takes it as a whole size,
+        // which qmllint in this Qt cannot see.
+        textureSize: Qt.size(Math.max(1, Math.ceil(material.width / (1 << level))), // qmllint disable type
                              Math.max(1, Math.ceil(material.height / (1 << level))))
     }
     Halved { id: half; level: 1; sourceItem: behindStack }
