@@ -43,7 +43,10 @@ Item {
                 ToolbarButton {
                     objectName: "close"
                     text: "Cerrar"
+                    // The navigation bar builds these buttons; this file cannot be bound (Qt 6.4 then never makes a ListView's header and footer), so they reach the screen by id.
+                    // qmllint disable unqualified
                     onClicked: screen.closeRequested()
+                    // qmllint enable unqualified
                 }
             }
             property Component toolbarTrailing: Component {
@@ -51,7 +54,10 @@ Item {
                     objectName: "clearChat"
                     symbol: "trash"
                     accessibleName: "Borrar conversación"
+                    // The navigation bar builds these buttons; this file cannot be bound (Qt 6.4 then never makes a ListView's header and footer), so they reach the screen by id.
+                    // qmllint disable unqualified
                     onClicked: viewModel.clearChat()
+                    // qmllint enable unqualified
                 }
             }
 

@@ -17,8 +17,11 @@ Sheet {
 
     contentComponent: Component {
         PhotoPickerView {
+            // A sheet builds this component in its own context, so it reaches the screen by id: Qt 6.4 refuses a bound component there.
+            // qmllint disable unqualified
             picker: pickerSheet.picker
             bottomInset: pickerSheet.bottomInset
+            // qmllint enable unqualified
         }
     }
 }

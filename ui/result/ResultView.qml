@@ -374,8 +374,11 @@ Item {
         onDismissed: vm.showAssistant = false
         contentComponent: Component {
             AssistantView {
+                // A sheet builds this component in its own context, so it reaches the screen by id: Qt 6.4 refuses a bound component there.
+                // qmllint disable unqualified
                 diagnosis: vm.diagnosis
                 onCloseRequested: vm.showAssistant = false
+                // qmllint enable unqualified
             }
         }
     }

@@ -390,10 +390,13 @@ Item {
                 background: Theme.cream
                 // The record this presentation was made for, kept while the sheet slides away.
                 property var record
+                // A sheet builds this component in its own context, so it reaches the screen by id: Qt 6.4 refuses a bound component there.
+                // qmllint disable unqualified
                 Component.onCompleted: record = vm.result
                 initialItem: Component {
                     ResultView { record: resultStack.record }
                 }
+                // qmllint enable unqualified
             }
         }
     }
