@@ -164,6 +164,7 @@ Item {
                 }
 
                 MetricTile {
+                    id: severityTile
                     objectName: "severityTile"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -174,6 +175,12 @@ Item {
                     Text {
                         objectName: "severityLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
+                        // "Moderada" in the heavy serif is wider than a third of a phone: the
+                        // word shrinks to its tile rather than spill over the tile's edge.
+                        width: Math.min(implicitWidth, severityTile.width - 16)
+                        horizontalAlignment: Text.AlignHCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 14
                         text: vm.severityLabel
                         textFormat: Text.PlainText
                         font: TextStyle.system(24, TextStyle.weightNamed("heavy"), true)

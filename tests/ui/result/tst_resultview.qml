@@ -50,6 +50,19 @@ Item {
             compare(findChild(page, "appliedButton").text, "Marcar tratamiento aplicado")
         }
 
+        // The severity word stays inside its tile at the phone's width, "Moderada" included.
+        function test_severityWordFitsItsTile() {
+            const page = makePage(ResultFixtures.fullRecord())
+            const tile = findChild(page, "severityTile")
+            const label = findChild(page, "severityLabel")
+            verify(tile && label)
+            compare(label.text, "Moderada")
+            waitForRendering(page)
+            const left = label.mapToItem(tile, (label.width - label.contentWidth) / 2, 0).x
+            verify(left >= 0 && left + label.contentWidth <= tile.width,
+                   "word " + left + " + " + label.contentWidth + " in a tile of " + tile.width)
+        }
+
         function test_countUpEndsAtItsValue() {
             const page = makePage(ResultFixtures.fullRecord())
             const confidence = page.model.metrics[0].value
