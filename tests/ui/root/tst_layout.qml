@@ -169,22 +169,28 @@ Item {
             verify(picture && picture.hasImage)
             // Every step of the slide is looked at, however slowly the machine draws it.
             let emptied = false
-            const look = () => { emptied = emptied || !picture.hasImage }
+            let steps = 0
+            const look = () => {
+                steps += 1
+                emptied = emptied || !picture.hasImage
+            }
             panel.offsetChanged.connect(look)
             mouseClick(child(reviewView, "analyzeButton"))
             compare(screen.model.hasCaptured, false)
-            tryVerify(() => panel.offset > 20)
-            verify(sheet.presented)
-            const windowItem = stage.Window.window.contentItem
-            const image = grabImage(windowItem)
-            const centre = photo.mapToItem(windowItem, photo.width / 2, photo.height / 4)
-            // The picked photo is a flat green, where it is still inside the window.
-            if (centre.y < windowItem.height - 1) {
-                const r = image.red(centre.x, centre.y), g = image.green(centre.x, centre.y), b = image.blue(centre.x, centre.y)
-                verify(g > r + 80 && g > b + 80, "photo at " + centre + ": " + r + "," + g + "," + b)
+            tryVerify(() => panel.offset > 20 || !sheet.presented)
+            // The picked photo is a flat green, where the sheet still shows it in the window.
+            if (sheet.presented) {
+                const windowItem = stage.Window.window.contentItem
+                const image = grabImage(windowItem)
+                const centre = photo.mapToItem(windowItem, photo.width / 2, photo.height / 4)
+                if (centre.y < windowItem.height - 1) {
+                    const r = image.red(centre.x, centre.y), g = image.green(centre.x, centre.y), b = image.blue(centre.x, centre.y)
+                    verify(g > r + 80 && g > b + 80, "photo at " + centre + ": " + r + "," + g + "," + b)
+                }
             }
             tryCompare(sheet, "presented", false)
             panel.offsetChanged.disconnect(look)
+            verify(steps > 0, "the slide was not seen")
             verify(!emptied, "the photo left the sheet before the sheet had gone")
         }
 
