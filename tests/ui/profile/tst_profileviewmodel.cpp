@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -248,9 +250,27 @@ void TestProfileViewModel::exportHistorySaysWhereOrWhy()
     auto screen = fixture.makeScreen<ProfileViewModel>();
     QSignalSpy spy(screen.get(), &ProfileViewModel::exportStatusChanged);
 
+    // The worker pool is held, so the first export is surely still running at the second tap,
+    // which starts nothing.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore held;
+    QSemaphore started;
+    pool->start([&] {
+        started.release();
+        held.acquire();
+    });
+    QVERIFY(started.tryAcquire(1, 5000));
+    const auto unhold = qScopeGuard([&] {
+        held.release();
+        pool->waitForDone(10000);
+        pool->setMaxThreadCount(threads);
+    });
     screen->exportHistory();
-    // A second tap while the first runs starts nothing.
     screen->exportHistory();
+    QVERIFY(screen->exporting());
+    held.release();
     QTRY_VERIFY_WITH_TIMEOUT(!screen->exporting(), 20000);
     QVERIFY(!screen->exporting());
     QCOMPARE(screen->exportStatus(), status);
