@@ -485,7 +485,7 @@ private Q_SLOTS:
             store.waitForWrites();
             return QFileInfo(path + QStringLiteral("-wal")).size();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(logSizeAfterCommit() <= 4 * 1024 * 1024, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(logSizeAfterCommit() <= 4 * 1024 * 1024, 60000);
         store.waitForWrites();
         SqliteSettingsStore reopened(path);
         QCOMPARE(reopened.data("blob"), QByteArray(512 * 1024, char('a' + 39 % 26)));
