@@ -45,13 +45,6 @@ QByteArray imagePartOf(const RawHttpServer::Request &request)
     return request.body.mid(from, request.body.size() - end.size() - from);
 }
 
-QByteArray fieldOf(const RawHttpServer::Request &request, const QByteArray &name)
-{
-    const QByteArray start = "name=\"" + name + "\"\r\n\r\n";
-    const qsizetype from = request.body.indexOf(start) + start.size();
-    return request.body.mid(from, request.body.indexOf("\r\n", from) - from);
-}
-
 QJsonObject jsonOf(const RawHttpServer::Request &request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -142,8 +135,8 @@ private slots:
         QCOMPARE(requests.size(), 2);
         QVERIFY(boundaryOf(requests[0]) != boundaryOf(requests[1]));
         QVERIFY(requests[1].body.startsWith("--" + boundaryOf(requests[1]) + "\r\n"));
-        QCOMPARE(fieldOf(requests[0], "phone_number"), fieldOf(requests[1], "phone_number"));
-        QCOMPARE(fieldOf(requests[0], "phone_number").size(), 40);
+        QCOMPARE(requests[0].formField("phone_number"), requests[1].formField("phone_number"));
+        QCOMPARE(requests[0].formField("phone_number").size(), 40);
     }
 
     void diagnoseScalesThePhoto_data()
@@ -500,7 +493,7 @@ private slots:
         QCOMPARE(m_fixture->server.requests().size(), 2);
         for (const auto &request : m_fixture->server.requests()) {
             if (request.target == "/api/diagnose")
-                QCOMPARE(QString::fromUtf8(fieldOf(request, "phone_number")), client);
+                QCOMPARE(QString::fromUtf8(request.formField("phone_number")), client);
             else
                 QCOMPARE(jsonOf(request).value(u"client_id"_s).toString(), client);
         }

@@ -14,6 +14,13 @@ std::optional<QByteArray> RawHttpServer::Request::header(QByteArrayView name) co
     return std::nullopt;
 }
 
+QByteArray RawHttpServer::Request::formField(const QByteArray &name) const
+{
+    const QByteArray start = "name=\"" + name + "\"\r\n\r\n";
+    const qsizetype from = body.indexOf(start) + start.size();
+    return body.mid(from, body.indexOf("\r\n", from) - from);
+}
+
 RawHttpServer::RawHttpServer(std::optional<QSslConfiguration> tls)
 {
     if (tls) {

@@ -29,6 +29,8 @@ public:
 
         // Case-insensitive lookup; none when the header was not sent.
         [[nodiscard]] std::optional<QByteArray> header(QByteArrayView name) const;
+        // The value of a multipart form's text field, as the upload sent it.
+        [[nodiscard]] QByteArray formField(const QByteArray &name) const;
     };
 
     struct Reply

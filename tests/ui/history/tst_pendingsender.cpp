@@ -40,27 +40,11 @@ PendingDiagnosis keptPhoto(const QString &province, int minutesAgo)
     return entry;
 }
 
-// A reply of the loopback server; trickleMs sends it a byte at a time, that far apart.
-RawHttpServer::Reply reply(const QByteArray &body, int trickleMs = 0)
-{
-    RawHttpServer::Reply answer;
-    answer.body = body;
-    answer.trickleIntervalMs = trickleMs;
-    return answer;
-}
-
-QByteArray fieldOf(const RawHttpServer::Request &request, const QByteArray &name)
-{
-    const QByteArray start = "name=\"" + name + "\"\r\n\r\n";
-    const qsizetype from = request.body.indexOf(start) + start.size();
-    return request.body.mid(from, request.body.indexOf("\r\n", from) - from);
-}
-
 QStringList provincesSent(const RawHttpServer &server)
 {
     QStringList provinces;
     for (const auto &request : server.requests())
-        provinces.append(QString::fromUtf8(fieldOf(request, "province")));
+        provinces.append(QString::fromUtf8(request.formField("province")));
     return provinces;
 }
 
@@ -82,7 +66,7 @@ private slots:
 void TestPendingSender::survivesARestartAndGoesOnceWhenTheNetworkReturns()
 {
     ScreenFixture world;
-    world.client.server.setReply(reply(diagnosisAnswer));
+    world.client.server.setReply(RawHttpServer::replyWith(200, diagnosisAnswer));
     world.services.reachability.setStatus(Reachability::Status::Offline);
     const QList<PendingDiagnosis> kept{keptPhoto(u"Litoral"_s, 30), keptPhoto(u"Centro Sur"_s, 20),
                                        keptPhoto(u"Annobón"_s, 10)};
@@ -158,7 +142,7 @@ void TestPendingSender::survivesAKilledRun()
 
     // The one still waiting goes once, and the history then holds two entries.
     ClientFixture client;
-    client.server.setReply(reply(diagnosisAnswer));
+    client.server.setReply(RawHttpServer::replyWith(200, diagnosisAnswer));
     SwitchableReachability reachability;
     PendingSender sender(&state, &reachability);
     sender.start();
@@ -170,7 +154,7 @@ void TestPendingSender::survivesAKilledRun()
 void TestPendingSender::refusedPhotoWaitsForTheFarmer()
 {
     ScreenFixture world;
-    world.client.server.setReply(reply(R"({"success":false,"error":"Foto borrosa."})"));
+    world.client.server.setReply(RawHttpServer::replyWith(200, R"({"success":false,"error":"Foto borrosa."})"));
     const PendingDiagnosis photo = keptPhoto(u"Litoral"_s, 1);
     world.state->pending()->keep(photo);
     PendingSender sender(world.state.get(), &world.services.reachability);
@@ -188,7 +172,7 @@ void TestPendingSender::refusedPhotoWaitsForTheFarmer()
     QVERIFY(restarted.pending()->find(photo.id)->refused);
 
     // The farmer's "Enviar ahora" does, and this time the service answers.
-    world.client.server.setReply(reply(diagnosisAnswer));
+    world.client.server.setReply(RawHttpServer::replyWith(200, diagnosisAnswer));
     sender.sendNow(photo.id.toString(QUuid::WithoutBraces));
     QTRY_COMPARE(world.state->history().size(), 1);
     QCOMPARE(world.client.server.requests().size(), 2);
@@ -198,7 +182,7 @@ void TestPendingSender::refusedPhotoWaitsForTheFarmer()
 void TestPendingSender::failedTryWaitsLongerEachTime()
 {
     ScreenFixture world;
-    world.client.server.setReply(reply(diagnosisAnswer));
+    world.client.server.setReply(RawHttpServer::replyWith(200, diagnosisAnswer));
     QVERIFY(world.client.refuseConnections());
     // The platform cannot tell: the sender tries at start and then with a growing pause.
     world.services.reachability.setStatus(Reachability::Status::Unknown);
@@ -227,8 +211,10 @@ void TestPendingSender::failedTryWaitsLongerEachTime()
 void TestPendingSender::discardedWhileGoingMakesNothing()
 {
     ScreenFixture world;
-    // The answer trickles in slowly: the farmer discards the photo before it is in.
-    world.client.server.setReply(reply(diagnosisAnswer, 5));
+    // The answer trickles in a byte at a time: the farmer discards the photo before it is in.
+    RawHttpServer::Reply slow = RawHttpServer::replyWith(200, diagnosisAnswer);
+    slow.trickleIntervalMs = 5;
+    world.client.server.setReply(slow);
     const PendingDiagnosis photo = keptPhoto(u"Litoral"_s, 1);
     const PendingDiagnosis next = keptPhoto(u"Litoral"_s, 0);
     world.state->pending()->keep(photo);
@@ -257,7 +243,7 @@ void TestPendingSender::discardedWhileGoingMakesNothing()
 void TestPendingSender::sendNowGoesEvenWithNoNetwork()
 {
     ScreenFixture world;
-    world.client.server.setReply(reply(diagnosisAnswer));
+    world.client.server.setReply(RawHttpServer::replyWith(200, diagnosisAnswer));
     world.services.reachability.setStatus(Reachability::Status::Offline);
     const PendingDiagnosis photo = keptPhoto(u"Litoral"_s, 1);
     world.state->pending()->keep(photo);

@@ -63,27 +63,12 @@ QByteArray withoutBoundary(const RawHttpServer::Request &request)
 
 // A reply of the loopback server: an answer, a byte at a time when trickleMs is given, or a
 // connection dropped unanswered after dropMs.
-RawHttpServer::Reply reply(const QByteArray &body, int trickleMs = 0)
-{
-    RawHttpServer::Reply answer;
-    answer.body = body;
-    answer.trickleIntervalMs = trickleMs;
-    return answer;
-}
-
 RawHttpServer::Reply dropped(int dropMs)
 {
     RawHttpServer::Reply answer;
     answer.dropConnection = true;
     answer.dropDelayMs = dropMs;
     return answer;
-}
-
-QByteArray fieldOf(const RawHttpServer::Request &request, const QByteArray &name)
-{
-    const QByteArray start = "name=\"" + name + "\"\r\n\r\n";
-    const qsizetype from = request.body.indexOf(start) + start.size();
-    return request.body.mid(from, request.body.indexOf("\r\n", from) - from);
 }
 
 // One scan screen in its world, with files to pick; prepare sets the doubles up before the
@@ -307,8 +292,8 @@ void TestScanViewModel::successHeadsTheHistoryAndOpensTheResult()
     // What went out: the organ and province chosen, a photo within the upload's 1600 points.
     QCOMPARE(screen.client.server.requests().size(), 1);
     const auto &request = screen.client.server.requests().first();
-    QCOMPARE(fieldOf(request, "organ"), "fruit");
-    QCOMPARE(fieldOf(request, "province"), "Litoral");
+    QCOMPARE(request.formField("organ"), "fruit");
+    QCOMPARE(request.formField("province"), "Litoral");
 
     // Saved: a restart finds it first.
     AppState restarted(&screen.store);
@@ -369,7 +354,7 @@ void TestScanViewModel::transferFailureKeepsThePhoto()
         screen.client.server.setReply(dropped(5000));
     }
     else
-        screen.client.server.setReply(reply(R"({"success":false,"error":"Foto demasiado oscura."})"));
+        screen.client.server.setReply(RawHttpServer::replyWith(200, R"({"success":false,"error":"Foto demasiado oscura."})"));
     screen.model->setOrgan(u"fruit"_s);
 
     QVERIFY(screen.review());
@@ -402,7 +387,7 @@ void TestScanViewModel::transferFailureKeepsThePhoto()
     // The next analysis clears the message.
     screen.client.manager.setTarget(screen.client.server.origin());
     screen.client.manager.setTransferTimeout(0);
-    screen.client.server.setReply(reply(diagnosisAnswer));
+    screen.client.server.setReply(RawHttpServer::replyWith(200, diagnosisAnswer));
     QVERIFY(screen.review());
     screen.model->analyze();
     QCOMPARE(screen.model->error(), QString());
@@ -447,7 +432,10 @@ void TestScanViewModel::answerAfterCancelMakesOneEntry()
 {
     // A transfer that does not stop when asked still answers: the kept photo becomes one entry.
     Screen screen;
-    screen.client.server.setReply(reply(diagnosisAnswer, 5));
+    // The answer comes a byte at a time, 5 ms apart.
+    RawHttpServer::Reply slow = RawHttpServer::replyWith(200, diagnosisAnswer);
+    slow.trickleIntervalMs = 5;
+    screen.client.server.setReply(slow);
     QVERIFY(screen.review());
     QSignalSpy arrived(&screen.client.server, &RawHttpServer::requestReceived);
     screen.model->analyze();
