@@ -1,6 +1,7 @@
 // The profile's logic: the language and province choices, the place line, the rate slider's
 // ends and "Probar voz" translating then speaking, against a recording loopback server.
 
+#include "heldworkerpool.h"
 #include "historyexport.h"
 #include "profileviewmodel.h"
 #include "screenfixture.h"
@@ -10,11 +11,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -252,25 +251,12 @@ void TestProfileViewModel::exportHistorySaysWhereOrWhy()
 
     // The worker pool is held, so the first export is surely still running at the second tap,
     // which starts nothing.
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QSemaphore held;
-    QSemaphore started;
-    pool->start([&] {
-        started.release();
-        held.acquire();
-    });
-    QVERIFY(started.tryAcquire(1, 5000));
-    const auto unhold = qScopeGuard([&] {
-        held.release();
-        pool->waitForDone(10000);
-        pool->setMaxThreadCount(threads);
-    });
+    HeldWorkerPool pool;
+    QVERIFY(pool.waitUntilHeld());
     screen->exportHistory();
     screen->exportHistory();
     QVERIFY(screen->exporting());
-    held.release();
+    pool.release();
     QTRY_VERIFY_WITH_TIMEOUT(!screen->exporting(), 20000);
     QVERIFY(!screen->exporting());
     QCOMPARE(screen->exportStatus(), status);

@@ -2,6 +2,7 @@
 // plain-text summary, the file name, and "Compartir" on the result screen: saved, copied,
 // translated as on screen and drawn on a worker.
 
+#include "heldworkerpool.h"
 #include "resultviewmodel.h"
 #include "screenfixture.h"
 #include "sharecard.h"
@@ -12,12 +13,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QScopeGuard>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -328,21 +326,8 @@ private slots:
         screen.model->setDiagnosisRecord(shareRecord());
         QTRY_VERIFY_WITH_TIMEOUT(!screen.model->headerImage().isNull(), 20000);
 
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        pool->setMaxThreadCount(1);
-        QSemaphore held;
-        QSemaphore started;
-        pool->start([&] {
-            started.release();
-            held.acquire();
-        });
-        QVERIFY(started.tryAcquire(1, 5000));
-        auto release = qScopeGuard([&] {
-            held.release();
-            pool->waitForDone(10000);
-            pool->setMaxThreadCount(threads);
-        });
+        HeldWorkerPool pool;
+        QVERIFY(pool.waitUntilHeld());
 
         QSignalSpy status(screen.model.get(), &ResultViewModel::shareStatusChanged);
         screen.model->share();
@@ -351,7 +336,7 @@ private slots:
         QVERIFY(screen.model->sharing());
         QVERIFY(screen.services.clipboard.images.isEmpty());
 
-        held.release();
+        pool.release();
         QTRY_VERIFY_WITH_TIMEOUT(!screen.model->sharing(), 20000);
         QCOMPARE(screen.model->shareStatus(), u"Guardado en Imágenes y copiado"_s);
         QCOMPARE(screen.services.clipboard.images.size(), 1);
