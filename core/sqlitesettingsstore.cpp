@@ -184,14 +184,8 @@ void SqliteSettingsStore::change(const QString &key, std::optional<Value> value)
     // the signals go out with no lock held, so that a receiver may read the store.
     const std::lock_guard writing(m_inlineWriting);
     queue.lock();
-    if (m_pending.isEmpty())
-        return;
-    Batch batch;
-    batch.swap(m_pending);
-    const quint64 upTo = m_lastChange;
-    m_writing = true;
-    queue.unlock();
-    settle(batch, writeBatch(batch), upTo);
+    if (!m_pending.isEmpty())
+        writeWaiting(queue);
 }
 
 void SqliteSettingsStore::runWriter()
@@ -202,14 +196,19 @@ void SqliteSettingsStore::runWriter()
         // Quitting waits for every write made before it.
         if (m_pending.isEmpty())
             return;
-        Batch batch;
-        batch.swap(m_pending);
-        const quint64 upTo = m_lastChange;
-        m_writing = true;
-        lock.unlock();
-        settle(batch, writeBatch(batch), upTo);
+        writeWaiting(lock);
         lock.lock();
     }
+}
+
+void SqliteSettingsStore::writeWaiting(std::unique_lock<std::mutex> &queue)
+{
+    Batch batch;
+    batch.swap(m_pending);
+    const quint64 upTo = m_lastChange;
+    m_writing = true;
+    queue.unlock();
+    settle(batch, writeBatch(batch), upTo);
 }
 
 void SqliteSettingsStore::settle(const Batch &batch, const QSet<QString> &failed, quint64 upTo)

@@ -119,6 +119,9 @@ private:
     bool passesCheck();
     void change(const QString &key, std::optional<Value> value);
     void runWriter();
+    // Writes whatever waits as one batch, the changes up to now; called with the queue locked,
+    // it returns with the queue unlocked.
+    void writeWaiting(std::unique_lock<std::mutex> &queue);
     // Writes a batch in one transaction, or key by key when that fails; the keys that failed.
     QSet<QString> writeBatch(const Batch &batch);
     bool writeChange(const QString &key, const Pending &pending, QHash<QString, std::optional<Parts>> &written);
