@@ -27,7 +27,7 @@ import uuid
 import pyatspi
 
 from session import Session
-from window import StepFailed, wait_for
+from window import Steps, StepFailed, wait_for
 
 BUTTON = pyatspi.ROLE_PUSH_BUTTON
 TAB = pyatspi.ROLE_PAGE_TAB
@@ -81,31 +81,11 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
-class Walk:
+class Walk(Steps):
     def __init__(self, session):
+        super().__init__()
         self.session = session
-        self.window = None
         self.process = None
-        self.passed = []
-
-    @contextlib.contextmanager
-    def step(self, name):
-        try:
-            yield
-        except Exception:
-            if self.window is not None:
-                with contextlib.suppress(Exception):
-                    self.window.shot(f"{name}-FAILED")
-                with contextlib.suppress(Exception):
-                    print("shown texts:", self.window.texts(), file=sys.stderr)
-                    print("shown buttons:", [c.name for c in self.window.all_shown(
-                        lambda a: a.getRole() == BUTTON)], file=sys.stderr)
-            print(f"step failed: {name}", file=sys.stderr)
-            raise
-        if self.window is not None:
-            self.window.shot(name)
-        self.passed.append(name)
-        print(f"ok {len(self.passed)} - {name}", flush=True)
 
     def start(self, label):
         with self.step(f"{label}-start"):

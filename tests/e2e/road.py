@@ -22,7 +22,7 @@ import traceback
 import pyatspi
 
 from session import Session
-from window import StepFailed, colour_distance, filled_photo_colour, photo_colour, wait_for
+from window import Steps, StepFailed, colour_distance, filled_photo_colour, photo_colour, wait_for
 
 BUTTON = pyatspi.ROLE_PUSH_BUTTON
 # The floating bar's tabs.
@@ -65,42 +65,22 @@ def first_fix(nmea_path):
     raise ValueError(f"no valid fix in {nmea_path}")
 
 
-class Road:
+class Road(Steps):
     """One walk: each step leaves a screenshot; a failed step leaves one too, with what was shown."""
 
     def __init__(self, session, photo, nmea):
+        super().__init__()
         self.session = session
         self.photo = photo
         self.photo_colour = photo_colour(photo)
         self.nmea = nmea
-        self.window = None
         self.process = None
-        self.passed = []
         self.forecasts_before_start = 0
         # What the first start learnt and later starts find again.
         self.condition = None
         self.crop = None
         self.question = "Cuando debo volver a revisar la planta?"
         self.answer = None
-
-    @contextlib.contextmanager
-    def step(self, name):
-        try:
-            yield
-        except Exception:
-            if self.window is not None:
-                with contextlib.suppress(Exception):
-                    self.window.shot(f"{name}-FAILED")
-                with contextlib.suppress(Exception):
-                    print("shown texts:", self.window.texts(), file=sys.stderr)
-                    print("shown buttons:", [c.name for c in self.window.all_shown(
-                        lambda a: a.getRole() == BUTTON)], file=sys.stderr)
-            print(f"step failed: {name}", file=sys.stderr)
-            raise
-        if self.window is not None:
-            self.window.shot(name)
-        self.passed.append(name)
-        print(f"ok {len(self.passed)} - {name}", flush=True)
 
     # --- helpers ------------------------------------------------------------------------------
 

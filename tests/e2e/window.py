@@ -1,12 +1,14 @@
 """Drives one running app through its window: controls found by accessible name and role over
 AT-SPI, pointer and keys synthesized with xdotool, pixels and screenshots read from the X server."""
 
+import contextlib
 import ctypes
 import itertools
 import ctypes.util
 import os
 import struct
 import subprocess
+import sys
 import time
 import zlib
 
@@ -20,6 +22,34 @@ _shot_numbers = itertools.count(1)
 
 class StepFailed(AssertionError):
     """A step of the road did not come true in time; carries what was on screen."""
+
+
+class Steps:
+    """The steps of one walk through the app: each leaves a screenshot of the window when it is
+    done and is counted as passed; a failed one leaves a screenshot too, with what was shown."""
+
+    def __init__(self):
+        self.window = None
+        self.passed = []
+
+    @contextlib.contextmanager
+    def step(self, name):
+        try:
+            yield
+        except Exception:
+            if self.window is not None:
+                with contextlib.suppress(Exception):
+                    self.window.shot(f"{name}-FAILED")
+                with contextlib.suppress(Exception):
+                    print("shown texts:", self.window.texts(), file=sys.stderr)
+                    print("shown buttons:", [c.name for c in self.window.all_shown(
+                        lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON)], file=sys.stderr)
+            print(f"step failed: {name}", file=sys.stderr)
+            raise
+        if self.window is not None:
+            self.window.shot(name)
+        self.passed.append(name)
+        print(f"ok {len(self.passed)} - {name}", flush=True)
 
 
 def wait_for(what, probe, timeout=20.0, interval=0.1):
