@@ -236,9 +236,11 @@ void SpeechEngine::connect()
 
 SpeechEngine::~SpeechEngine()
 {
+    // Read before the shut-down is queued: the host deletes itself on its thread as it shuts down.
+    const bool created = m_host->created();
     // Speech outlives its engine in speech-dispatcher; the engine going away ends it.
     QMetaObject::invokeMethod(m_host, [host = m_host] { host->shutDown(); });
-    if (m_thread->wait(m_host->created() ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(connectingGrace))) {
+    if (m_thread->wait(created ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(connectingGrace))) {
         delete m_thread;
         return;
     }
