@@ -479,8 +479,10 @@ private Q_SLOTS:
         SqliteSettingsStore store(path);
         for (int i = 0; i < 40; ++i)
             store.setData("blob", QByteArray(512 * 1024, char('a' + i % 26)));
-        // A commit after a finished checkpoint starts the log over, cut to its limit.
+        // A commit after a finished checkpoint starts the log over, cut to its limit. Commits
+        // back to back would each add to the log while the checkpoint runs; a pause lets it end.
         const auto logSizeAfterCommit = [&] {
+            QThread::msleep(200);
             store.setString("tick", "x");
             store.waitForWrites();
             return QFileInfo(path + QStringLiteral("-wal")).size();
