@@ -5,6 +5,7 @@
 #include "contentviewmodel.h"
 #include "countingpermissions.h"
 #include "datetext.h"
+#include "heldworkerpool.h"
 #include "historyviewmodel.h"
 #include "homeviewmodel.h"
 #include "memorysettingsstore.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <memory>
@@ -350,6 +350,9 @@ void TestHistoryHome::thumbnailIsDecodedOnceForEveryRow()
     DiagnosisRecord record = entry(QStringLiteral("Roya"), QStringLiteral("Café"));
     record.imageData = encodeJpeg(landscape(720, 900));
 
+    // Both rows ask while the decode surely waits behind the held worker.
+    HeldWorkerPool pool;
+    QVERIFY(pool.waitUntilHeld());
     RecordRowModel history;
     history.setThumbnails(&cache);
     history.setThumbnailPixels(144);
@@ -359,6 +362,8 @@ void TestHistoryHome::thumbnailIsDecodedOnceForEveryRow()
     home.setThumbnails(&cache);
     home.setThumbnailPixels(144);
     home.setRecord(record);
+    QCOMPARE(home.thumbnailState(), RecordRowModel::ThumbnailState::Loading);
+    pool.release();
 
     QTRY_COMPARE(history.thumbnailState(), RecordRowModel::ThumbnailState::Photo);
     QTRY_COMPARE(home.thumbnailState(), RecordRowModel::ThumbnailState::Photo);
@@ -411,18 +416,15 @@ void TestHistoryHome::rowWithoutAPictureShowsTheLogo()
 
 void TestHistoryHome::cacheGoneBeforeTheWorkerAnswers()
 {
-    // Every worker is held busy, so the decode cannot finish before the cache is gone.
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int workers = pool->maxThreadCount();
-    QSemaphore held;
-    for (int i = 0; i < workers; ++i)
-        pool->start([&held] { held.acquire(); });
+    // The worker is held busy, so the decode cannot finish before the cache is gone.
+    HeldWorkerPool pool;
+    QVERIFY(pool.waitUntilHeld());
     auto cache = std::make_unique<ThumbnailCache>();
     QPointer<ThumbnailCache> watched(cache.get());
     const auto found = cache->lookup(QUuid::createUuid(), encodeJpeg(landscape(2000, 1600)), 144);
     QCOMPARE(found.status, ThumbnailCache::Status::Pending);
     cache.reset();
-    held.release(workers);
+    pool.release();
     // The worker's answer arrives to nothing; the pool drains without touching the cache.
     QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
     QCoreApplication::processEvents();
