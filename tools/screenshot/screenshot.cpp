@@ -163,8 +163,8 @@ int main(int argc, char *argv[])
                        crop, zoom, chat, prompt, diagnosis, photo, scroll, answered, cameraImage, pick, gallery, shutter,
                        analyze, history, followUps, search, place, weather, card, keptWeather, unsent, pending, offline});
     parser.process(app);
-    if (!parser.isSet(out)) {
-        std::fprintf(stderr, "--out is required\n");
+    if (!parser.isSet(out) && !parser.isSet(card)) {
+        std::fprintf(stderr, "--out (or --card) is required\n");
         return 2;
     }
 
