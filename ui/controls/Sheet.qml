@@ -57,12 +57,14 @@ Item {
         anchors.fill: parent
         z: 1000 + order
         visible: sheet.presented
+        // A sheet on its way out covers nothing: the screen it uncovers takes taps at once.
+        enabled: sheet.wanted
 
         // While the sheet is up, what lies under it is out of a screen reader's reach as well
         // as out of the finger's.
         AccessibleCover {
             above: presentation
-            active: sheet.presented
+            active: sheet.presented && sheet.wanted
         }
 
         Rectangle {

@@ -136,9 +136,10 @@ Item {
             // The way out is there from the overlay's first frame.
             const cancel = child(overlayLoader.item, "cancelAnalysis")
             verify(cancel.visible)
-            // The review sheet slides away over it first.
-            tryCompare(sheet, "presented", false)
+            // The review sheet still slides away over it, and the way out takes the tap meanwhile.
+            verify(sheet.presented)
             mouseClick(cancel)
+            verify(sheet.presented)
             // Back at the camera at once, told what became of the photo.
             tryCompare(overlayLoader, "active", false, 500)
             compare(screen.model.message, "Análisis cancelado. Guardamos la foto en Mi finca y la enviaremos más tarde.")
