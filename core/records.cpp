@@ -339,6 +339,9 @@ std::optional<ChatMessage> ChatMessage::fromJson(const QJsonValue &json)
         // Anything but true leaves the message sent: a mark that cannot be read must not cost
         // the farmer the whole chat.
         r.unsent = object.value(QLatin1String("unsent")) == QJsonValue(true);
+        // A diagnosis that cannot be read leaves the question without one, not the chat without it.
+        if (r.unsent)
+            r.diagnosis = Diagnosis::fromJson(object.value(QLatin1String("diagnosis")));
         return in.ok();
     });
 }
@@ -352,6 +355,8 @@ QJsonObject ChatMessage::toJson() const
     out.insert(QLatin1String("date"), date.secondsSinceReferenceDate);
     if (unsent)
         out.insert(QLatin1String("unsent"), true);
+    if (unsent && diagnosis)
+        out.insert(QLatin1String("diagnosis"), diagnosis->toJson());
     return out;
 }
 
@@ -460,7 +465,7 @@ size_t qHash(const DiagnosisRecord &key, size_t seed)
 
 size_t qHash(const ChatMessage &key, size_t seed)
 {
-    return (HashMix { seed } << key.id << key.role << key.content << key.date << key.unsent).seed;
+    return (HashMix { seed } << key.id << key.role << key.content << key.date << key.unsent << key.diagnosis).seed;
 }
 
 size_t qHash(const AppLanguage &key, size_t seed)

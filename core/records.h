@@ -183,6 +183,9 @@ struct ChatMessage
     // A question of the farmer's that has no answer yet: stored as "unsent": true, only then,
     // so a file without the key (or an app that does not know it) reads every message as sent.
     bool unsent = false;
+    // The diagnosis an unsent question was asked about, kept with it so that a question sent
+    // again after a restart still reaches the assistant with what the farmer was looking at.
+    std::optional<Diagnosis> diagnosis;
 
     [[nodiscard]] static std::optional<ChatMessage> fromJson(const QJsonValue &json);
     [[nodiscard]] QJsonObject toJson() const;

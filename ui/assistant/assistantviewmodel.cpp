@@ -158,6 +158,7 @@ void AssistantViewModel::send()
     // Stored unsent before it leaves: a closed sheet, a lost signal or a killed app keep it.
     ChatMessage asked = message(QStringLiteral("user"), question);
     asked.unsent = true;
+    asked.diagnosis = m_diagnosis;
     append(*m_state, asked);
     m_outbox->send(asked.id, m_diagnosis);
 }

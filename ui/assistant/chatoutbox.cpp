@@ -101,6 +101,9 @@ void ChatOutbox::sendNext()
         // Answered meanwhile, or cleared away with the chat: nothing left to send.
         if (index < 0 || !chat.at(index).unsent)
             continue;
+        // Sent again without a context of its own: it goes about what it was first asked about.
+        if (!next.diagnosis)
+            next.diagnosis = chat.at(index).diagnosis;
         m_sendingId = next.id;
         emit sendingChanged();
         ask(this, next.id, std::move(next.diagnosis));
@@ -139,6 +142,7 @@ void ChatOutbox::finish(const QUuid &questionId, const std::optional<ChatMessage
         const qsizetype index = indexOf(chat, questionId);
         if (index >= 0) {
             chat[index].unsent = false;
+            chat[index].diagnosis.reset();
             chat.insert(index + 1, *answer);
         } else {
             chat.append(*answer);

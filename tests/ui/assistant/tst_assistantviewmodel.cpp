@@ -319,8 +319,9 @@ void TestAssistantViewModel::failureTextNeverReachesTheService()
         QVERIFY(message.content != ChatOutbox::failureAnswer || message.id == oldFailure.id);
 }
 
-// A question whose answer had not come when the app was killed is kept unsent; the next start,
-// offline, sends nothing; when the network is back it is sent once, and only once.
+// A question whose answer had not come when the app was killed is kept unsent, with the diagnosis
+// it was asked about; the next start, offline, sends nothing; when the network is back it is sent
+// once, and only once, about that diagnosis.
 void TestAssistantViewModel::questionInFlightSurvivesARestart()
 {
     ScreenFixture fixture;
@@ -329,7 +330,11 @@ void TestAssistantViewModel::questionInFlightSurvivesARestart()
     fixture.client.server.setReplies({silent});
     fixture.client.server.setReply(RawHttpServer::replyWith(200, ScreenFixture::assistantReply(QStringLiteral("Sí, con cobre."), {})));
     {
+        Diagnosis about;
+        about.cropDetected = QStringLiteral("Cacao");
+        about.conditionDetected = QStringLiteral("Mazorca negra");
         auto screen = fixture.makeScreen<AssistantViewModel>();
+        screen->setDiagnosis(QVariant::fromValue(about));
         screen->setInput(QStringLiteral("¿Puedo fumigar hoy?"));
         screen->send();
         QTRY_COMPARE(fixture.client.server.requests().size(), 1);
@@ -348,8 +353,14 @@ void TestAssistantViewModel::questionInFlightSurvivesARestart()
     QTRY_VERIFY_WITH_TIMEOUT(outbox->sendingId().isNull(), 10000);
     QCOMPARE(fixture.client.server.requests().size(), 2);
     QCOMPARE(fixture.requestBody(1).value(QStringLiteral("question")).toString(), QStringLiteral("¿Puedo fumigar hoy?"));
+    const QJsonObject about = fixture.requestBody(1).value(QStringLiteral("diagnosis")).toObject();
+    QCOMPARE(about.value(QStringLiteral("crop")).toString(), QStringLiteral("Cacao"));
+    QCOMPARE(about.value(QStringLiteral("condition")).toString(), QStringLiteral("Mazorca negra"));
     QCOMPARE(restarted.chat().size(), 2);
     QVERIFY(!restarted.chat().first().unsent);
+    // Answered, the question no longer carries the diagnosis in the stored chat.
+    QVERIFY(!restarted.chat().first().diagnosis);
+    QVERIFY(!restarted.chat().first().toJson().contains(QStringLiteral("diagnosis")));
     QCOMPARE(restarted.chat().last().content, QStringLiteral("Sí, con cobre."));
 
     // Back and forth again: nothing waits, nothing goes.
