@@ -7,19 +7,17 @@
 #include "accessibility.h"
 #include "appstateforeign.h"
 #include "desktopservices.h"
+#include "framewindow.h"
 #include "memorysettingsstore.h"
 #include "pendingsender.h"
 #include "samplehistory.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
@@ -53,9 +51,7 @@ public:
         m_sender = std::make_unique<PendingSender>(m_state.get(), nullptr);
         PendingSenderForeign::setInstance(m_sender.get());
         AccessibilityForeign::setInstance(&m_accessibility);
-        m_window.resize(390, 844);
-        m_window.show();
-        waitForFrame();
+        m_window = std::make_unique<FrameWindow>();
     }
 
     ~Screen()
@@ -74,8 +70,8 @@ public:
         component.setData("import QtQuick\nimport Brotela\nHistoryView { width: 390; height: 844 }\n",
                           QUrl(QStringLiteral("qrc:/bench.qml")));
         m_view = qobject_cast<QQuickItem *>(component.create());
-        m_view->setParentItem(m_window.contentItem());
-        waitForFrame();
+        m_view->setParentItem(m_window->contentItem());
+        m_window->waitForFrame();
         return timer.nsecsElapsed() / 1e6;
     }
 
@@ -83,43 +79,19 @@ public:
     double scrollOneScreen()
     {
         QObject *list = m_view->findChild<QObject *>(QStringLiteral("historyList"));
-        const double contentY = list->property("contentY").toDouble();
-        const double screen = list->property("height").toDouble();
-        const double end = list->property("contentHeight").toDouble() - screen;
-        QElapsedTimer timer;
-        timer.start();
-        list->setProperty("contentY", contentY + screen > end ? -list->property("topMargin").toDouble() : contentY + screen);
-        waitForFrame();
-        return timer.nsecsElapsed() / 1e6;
+        return m_window->scrollOneScreen(list, -list->property("topMargin").toDouble());
     }
 
-    // A frame with nothing changed: the floor of any frame.
-    double idleFrame()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        m_window.contentItem()->update();
-        waitForFrame();
-        return timer.nsecsElapsed() / 1e6;
-    }
+    double idleFrame() { return m_window->idleFrame(); }
 
 private:
-    void waitForFrame()
-    {
-        QEventLoop loop;
-        QObject::connect(&m_window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        m_window.update();
-        loop.exec();
-    }
-
     MemorySettingsStore m_store;
     DesktopServices m_services;
     Accessibility m_accessibility{true};
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<PendingSender> m_sender;
     QQmlEngine m_engine;
-    QQuickWindow m_window;
+    std::unique_ptr<FrameWindow> m_window;
     QQuickItem *m_view = nullptr;
 };
 

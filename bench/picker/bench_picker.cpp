@@ -6,22 +6,20 @@
 // while the grid fills and scrolls; a 60 Hz frame is 16.7 ms.
 
 #include "accessibility.h"
+#include "framewindow.h"
 #include "photopickerviewmodel.h"
 #include "testjpeg.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
@@ -75,15 +73,6 @@ public:
     Picker()
     {
         AccessibilityForeign::setInstance(&m_accessibility);
-        m_window.resize(390, 844);
-        m_window.show();
-        QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this] {
-            const double ms = m_sinceFrame.nsecsElapsed() / 1e6;
-            if (m_sinceFrame.isValid())
-                m_slowest = std::max(m_slowest, ms);
-            m_sinceFrame.start();
-        });
-        waitForFrame();
     }
 
     ~Picker()
@@ -108,69 +97,28 @@ public:
         m_model = m_view->property("picker").value<PhotoPickerViewModel *>();
         m_model->setFolder(QUrl::fromLocalFile(folder));
         m_model->present();
-        m_slowest = 0;
-        m_sinceFrame.invalidate();
+        m_window.resetSlowest();
         while (m_model->loading())
-            waitForFrame();
-        waitForFrame();
+            m_window.waitForFrame();
+        m_window.waitForFrame();
         return timer.nsecsElapsed() / 1e6;
     }
 
     // Moves the grid on by one screen; returns the milliseconds until that frame is shown.
-    double scrollOneScreen()
-    {
-        QObject *grid = m_view->findChild<QObject *>(QStringLiteral("photoGrid"));
-        const double contentY = grid->property("contentY").toDouble();
-        const double screen = grid->property("height").toDouble();
-        const double end = grid->property("contentHeight").toDouble() - screen;
-        QElapsedTimer timer;
-        timer.start();
-        grid->setProperty("contentY", contentY + screen > end ? 0.0 : contentY + screen);
-        waitForFrame();
-        return timer.nsecsElapsed() / 1e6;
-    }
-
-    double idleFrame()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        m_window.contentItem()->update();
-        waitForFrame();
-        return timer.nsecsElapsed() / 1e6;
-    }
-
+    double scrollOneScreen() { return m_window.scrollOneScreen(m_view->findChild<QObject *>(QStringLiteral("photoGrid")), 0); }
+    double idleFrame() { return m_window.idleFrame(); }
     // Lets the thumbnails of the screen shown arrive, frame by frame.
-    void settle(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            waitForFrame();
-    }
-
-    [[nodiscard]] double slowestFrame() const { return m_slowest; }
-    void resetSlowest()
-    {
-        m_slowest = 0;
-        m_sinceFrame.invalidate();
-    }
+    void settle(int frames) { m_window.settle(frames); }
+    [[nodiscard]] double slowestFrame() const { return m_window.slowestFrame(); }
+    void resetSlowest() { m_window.resetSlowest(); }
     [[nodiscard]] int count() const { return m_model->photos()->rowCount(); }
 
 private:
-    void waitForFrame()
-    {
-        QEventLoop loop;
-        QObject::connect(&m_window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        m_window.update();
-        loop.exec();
-    }
-
     Accessibility m_accessibility{true};
     QQmlEngine m_engine;
-    QQuickWindow m_window;
+    FrameWindow m_window;
     QQuickItem *m_view = nullptr;
     PhotoPickerViewModel *m_model = nullptr;
-    QElapsedTimer m_sinceFrame;
-    double m_slowest = 0;
 };
 
 void OpenPickerOnFullFolder(benchmark::State &state)
