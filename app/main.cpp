@@ -9,6 +9,7 @@
 #include "desktopaccessibility.h"
 #include "desktoprendering.h"
 #include "desktopservices.h"
+#include "firstframe.h"
 #include "geocoder.h"
 #include "locationprovider.h"
 #include "quitsignals.h"
@@ -95,7 +96,9 @@ public:
         // The speech engine's start-up (speech-dispatcher and its voice modules) would compete
         // with the first frame; it connects once that frame is on screen, well before a farmer
         // can ask for anything to be read aloud.
-        if (auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst()))
+        auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        FirstFrame::saveIfAsked(window);
+        if (window)
             QObject::connect(window, &QQuickWindow::frameSwapped, &m_engine, [this] { m_services.connectSpeech(); },
                              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
