@@ -154,8 +154,17 @@ void TestDesktopSettings::appFontSet_data()
     QTest::newRow("type family, black") << QByteArray("Noto Sans") << 210 << 100 << true;
     QTest::newRow("serif family, black") << QByteArray("Noto Serif") << 210 << 100 << true;
     QTest::newRow("type family, condensed") << QByteArray("Noto Sans") << 200 << 75 << false;
-    QTest::newRow("other script, regular") << QByteArray("Noto Sans Arabic") << 80 << 100 << true;
-    QTest::newRow("other script, bold") << QByteArray("Noto Sans Arabic") << 200 << 100 << true;
+    QTest::newRow("type family, regular") << QByteArray("Noto Sans") << 80 << 100 << true;
+    QTest::newRow("serif family, regular") << QByteArray("Noto Serif") << 80 << 100 << true;
+    QTest::newRow("icon font") << QByteArray("Material Icons") << 80 << 100 << true;
+    QTest::newRow("flags") << QByteArray("Noto Color Emoji") << 80 << 100 << true;
+    QTest::newRow("chinese, regular") << QByteArray("Noto Sans CJK SC") << 80 << 100 << true;
+    QTest::newRow("chinese, bold") << QByteArray("Noto Sans CJK SC") << 200 << 100 << true;
+    QTest::newRow("check marks, bold") << QByteArray("DejaVu Sans") << 200 << 100 << true;
+    QTest::newRow("check marks, light") << QByteArray("DejaVu Sans") << 40 << 100 << false;
+    QTest::newRow("other script, regular") << QByteArray("Noto Sans Arabic") << 80 << 100 << false;
+    QTest::newRow("other script, bold") << QByteArray("Noto Sans Arabic") << 200 << 100 << false;
+    QTest::newRow("other family, regular") << QByteArray("Noto Sans Display") << 80 << 100 << false;
     QTest::newRow("other script, black") << QByteArray("Noto Sans Arabic") << 210 << 100 << false;
     QTest::newRow("other script, condensed") << QByteArray("Noto Sans Arabic") << 80 << 75 << false;
 }
