@@ -42,7 +42,8 @@ void useAppFontSet()
     // The system's configuration (its rules and its caches), with every face left out but those
     // the app draws: the type families in every weight, the icon font, the colour emoji of the
     // flags, the Chinese faces of the language chooser and the family Qt finds check marks and
-    // arrows in. Any other face only lengthens every match Qt makes.
+    // arrows in. Any other face only lengthens every match Qt makes. Of a face also packed as
+    // WOFF, only the plain file: the packed one must be unpacked each time it is opened.
     QByteArray kept = accepted(TextStyle::sansFamily()) + accepted(TextStyle::serifFamily())
         + accepted(IconMap::fontFamily()) + accepted(QStringLiteral("Noto Color Emoji"))
         + accepted(QStringLiteral("DejaVu Sans"), {"regular", "bold"});
@@ -53,7 +54,11 @@ void useAppFontSet()
 <fontconfig>
   <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
   <selectfont>
-    <rejectfont><pattern/></rejectfont>
+    <rejectfont>
+      <pattern/>
+      <glob>*.woff</glob>
+      <glob>*.woff2</glob>
+    </rejectfont>
     <acceptfont>
 )") + kept + QByteArrayLiteral(R"(    </acceptfont>
   </selectfont>
