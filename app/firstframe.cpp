@@ -6,12 +6,12 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
+#include <QString>
 
 namespace FirstFrame {
 
-void saveIfAsked(QQuickWindow *window)
+void saveTo(QQuickWindow *window, const QString &file)
 {
-    const QString file = qEnvironmentVariable("BROTELA_FIRST_FRAME");
     if (file.isEmpty() || !window)
         return;
     // On the render thread, inside the frame's pass: what the scene graph recorded is carried out

@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
                     " Rectangle { anchors.fill: parent; color: \"#F7F1E3\" } }");
     if (engine.rootObjects().isEmpty())
         return 1;
-    FirstFrame::saveIfAsked(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    FirstFrame::saveTo(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
+                       qEnvironmentVariable("BROTELA_FIRST_FRAME"));
     return QGuiApplication::exec();
 }
