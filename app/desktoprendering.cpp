@@ -1,9 +1,13 @@
 #include "desktoprendering.h"
 
+#include "iconmap.h"
 #include "textstyle.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+
+#include <initializer_list>
 
 #include <fontconfig/fontconfig.h>
 
@@ -16,32 +20,47 @@ void useGreyscaleText()
     qputenv("QSG_DISTANCEFIELD_ANTIALIASING", QByteArrayLiteral("gray"));
 }
 
+namespace {
+
+// An acceptfont pattern: the family, at normal width, in every weight or in the given ones.
+QByteArray accepted(const QString &family, std::initializer_list<const char *> weights = {})
+{
+    const QByteArray name = "<patelt name=\"family\"><string>" + family.toHtmlEscaped().toUtf8()
+        + "</string></patelt><patelt name=\"width\"><int>100</int></patelt>";
+    if (weights.size() == 0)
+        return "<pattern>" + name + "</pattern>\n";
+    QByteArray patterns;
+    for (const char *weight : weights)
+        patterns += "<pattern>" + name + "<patelt name=\"weight\"><const>" + weight + "</const></patelt></pattern>\n";
+    return patterns;
+}
+
+}
+
 void useAppFontSet()
 {
-    // The system's configuration, then a selection over it: condensed widths and the light,
-    // medium and heavy weights are left out, except for the app's own families.
+    // The system's configuration (its rules and its caches), with every face left out but those
+    // the app draws: the type families in every weight, the icon font, the colour emoji of the
+    // flags, the Chinese faces of the language chooser and the family Qt finds check marks and
+    // arrows in. Any other face only lengthens every match Qt makes. Of a face also packed as
+    // WOFF, only the plain file: the packed one must be unpacked each time it is opened.
+    QByteArray kept = accepted(TextStyle::sansFamily()) + accepted(TextStyle::serifFamily())
+        + accepted(IconMap::fontFamily()) + accepted(QStringLiteral("Noto Color Emoji"))
+        + accepted(QStringLiteral("DejaVu Sans"), {"regular", "bold"});
+    for (const char *region : {"SC", "TC", "HK", "JP", "KR"})
+        kept += accepted(QStringLiteral("Noto Sans CJK ") + QLatin1String(region), {"regular", "bold"});
     const QByteArray rules = QByteArrayLiteral(R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
   <selectfont>
     <rejectfont>
-      <pattern><patelt name="width"><int>50</int></patelt></pattern>
-      <pattern><patelt name="width"><int>63</int></patelt></pattern>
-      <pattern><patelt name="width"><int>75</int></patelt></pattern>
-      <pattern><patelt name="width"><int>87</int></patelt></pattern>
-      <pattern><patelt name="weight"><const>thin</const></patelt></pattern>
-      <pattern><patelt name="weight"><const>extralight</const></patelt></pattern>
-      <pattern><patelt name="weight"><const>light</const></patelt></pattern>
-      <pattern><patelt name="weight"><const>medium</const></patelt></pattern>
-      <pattern><patelt name="weight"><const>semibold</const></patelt></pattern>
-      <pattern><patelt name="weight"><const>extrabold</const></patelt></pattern>
-      <pattern><patelt name="weight"><const>black</const></patelt></pattern>
+      <pattern/>
+      <glob>*.woff</glob>
+      <glob>*.woff2</glob>
     </rejectfont>
     <acceptfont>
-      <pattern><patelt name="family"><string>)") + TextStyle::sansFamily().toUtf8() + QByteArrayLiteral(R"(</string></patelt><patelt name="width"><int>100</int></patelt></pattern>
-      <pattern><patelt name="family"><string>)") + TextStyle::serifFamily().toUtf8() + QByteArrayLiteral(R"(</string></patelt><patelt name="width"><int>100</int></patelt></pattern>
-    </acceptfont>
+)") + kept + QByteArrayLiteral(R"(    </acceptfont>
   </selectfont>
 </fontconfig>
 )");

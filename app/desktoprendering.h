@@ -9,12 +9,12 @@ namespace DesktopRendering {
 // otherwise get colour fringes on every glyph, which show on the translucent bars.
 void useGreyscaleText();
 
-// Limits the fonts Qt sees to the faces the app can use: the type families' every weight, and
-// for other families the regular and bold faces, at normal width, that fallback for other
-// scripts needs. Qt matches every font it opens against the whole installed set, and a desktop
-// with all of Noto (the heavy weights the type styles need come only with ~1500 condensed faces
-// and extra weights of every script) paid ~100 ms of that before the first frame. Where the
-// system's configuration cannot be read, fonts stay as the system has them.
+// Limits the fonts Qt sees to the faces the app draws: the type families' every weight at
+// normal width, the icon font, the flags' colour emoji, the Chinese of the language chooser and
+// the regular and bold faces Qt finds the check mark and arrow glyphs in. Qt matches every font
+// it opens against the whole set it sees, on the GUI thread and again on the render thread, and
+// a desktop with all of Noto (~1500 faces) paid tens of milliseconds of that before the first
+// frame. Where the system's configuration cannot be read, fonts stay as the system has them.
 void useAppFontSet();
 
 }

@@ -9,6 +9,7 @@
 #include "desktopaccessibility.h"
 #include "desktoprendering.h"
 #include "desktopservices.h"
+#include "firstframe.h"
 #include "geocoder.h"
 #include "locationprovider.h"
 #include "quitsignals.h"
@@ -49,6 +50,8 @@ struct DesktopSettings
     // Origins that replace the configured backend and weather service (a stand-in on any port).
     QString backendOrigin = qEnvironmentVariable("BROTELA_BACKEND_URL");
     QString weatherOrigin = qEnvironmentVariable("BROTELA_WEATHER_URL");
+    // A PNG to write the window's first frame to, as drawn (for the start benchmark).
+    QString firstFrameFile = qEnvironmentVariable("BROTELA_FIRST_FRAME");
 };
 
 // BrotelaApp: owns the state and the services for the whole run; the state is made once,
@@ -64,6 +67,7 @@ public:
         , m_sender(&m_state, m_services.services()->reachability())
         // Motion until show() has the desktop's answer, before the first frame.
         , m_accessibility(false)
+        , m_firstFrameFile(settings.firstFrameFile)
     {
         // The backend client keeps the installation's "deviceID" beside the other settings.
         BrotelaAPI::setSettingsStore(&m_store);
@@ -95,7 +99,9 @@ public:
         // The speech engine's start-up (speech-dispatcher and its voice modules) would compete
         // with the first frame; it connects once that frame is on screen, well before a farmer
         // can ask for anything to be read aloud.
-        if (auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst()))
+        auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        FirstFrame::saveTo(window, m_firstFrameFile);
+        if (window)
             QObject::connect(window, &QQuickWindow::frameSwapped, &m_engine, [this] { m_services.connectSpeech(); },
                              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
@@ -120,6 +126,7 @@ private:
     AppState m_state;
     PendingSender m_sender;
     Accessibility m_accessibility;
+    QString m_firstFrameFile;
     QQmlApplicationEngine m_engine;
 };
 

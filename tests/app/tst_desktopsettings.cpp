@@ -33,6 +33,7 @@ private slots:
     void hungDesktopKeepsTheMotion();
     void appFontSet_data();
     void appFontSet();
+    void appFontSetOpensPlainFiles();
 
 private:
     QTemporaryDir m_config;
@@ -154,8 +155,17 @@ void TestDesktopSettings::appFontSet_data()
     QTest::newRow("type family, black") << QByteArray("Noto Sans") << 210 << 100 << true;
     QTest::newRow("serif family, black") << QByteArray("Noto Serif") << 210 << 100 << true;
     QTest::newRow("type family, condensed") << QByteArray("Noto Sans") << 200 << 75 << false;
-    QTest::newRow("other script, regular") << QByteArray("Noto Sans Arabic") << 80 << 100 << true;
-    QTest::newRow("other script, bold") << QByteArray("Noto Sans Arabic") << 200 << 100 << true;
+    QTest::newRow("type family, regular") << QByteArray("Noto Sans") << 80 << 100 << true;
+    QTest::newRow("serif family, regular") << QByteArray("Noto Serif") << 80 << 100 << true;
+    QTest::newRow("icon font") << QByteArray("Material Icons") << 80 << 100 << true;
+    QTest::newRow("flags") << QByteArray("Noto Color Emoji") << 80 << 100 << true;
+    QTest::newRow("chinese, regular") << QByteArray("Noto Sans CJK SC") << 80 << 100 << true;
+    QTest::newRow("chinese, bold") << QByteArray("Noto Sans CJK SC") << 200 << 100 << true;
+    QTest::newRow("check marks, bold") << QByteArray("DejaVu Sans") << 200 << 100 << true;
+    QTest::newRow("check marks, light") << QByteArray("DejaVu Sans") << 40 << 100 << false;
+    QTest::newRow("other script, regular") << QByteArray("Noto Sans Arabic") << 80 << 100 << false;
+    QTest::newRow("other script, bold") << QByteArray("Noto Sans Arabic") << 200 << 100 << false;
+    QTest::newRow("other family, regular") << QByteArray("Noto Sans Display") << 80 << 100 << false;
     QTest::newRow("other script, black") << QByteArray("Noto Sans Arabic") << 210 << 100 << false;
     QTest::newRow("other script, condensed") << QByteArray("Noto Sans Arabic") << 80 << 75 << false;
 }
@@ -174,6 +184,32 @@ void TestDesktopSettings::appFontSet()
     // Back to the system's set for the next row.
     FcConfigSetCurrent(nullptr);
     FcInitReinitialize();
+}
+
+// The icon font comes as TrueType and as WOFF; the set keeps the file that needs no unpacking.
+void TestDesktopSettings::appFontSetOpensPlainFiles()
+{
+    if (!hasFace("Material Icons", 80, 100))
+        QSKIP("this machine lacks the icon font (scripts/setup installs it)");
+    DesktopRendering::useAppFontSet();
+    FcPattern *pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "Material Icons", nullptr);
+    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
+    QStringList files;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            files.append(QString::fromUtf8(reinterpret_cast<const char *>(file)));
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcConfigSetCurrent(nullptr);
+    FcInitReinitialize();
+    QVERIFY2(!files.isEmpty(), "the icon font is not in the set");
+    for (const QString &file : std::as_const(files))
+        QVERIFY2(file.endsWith(QLatin1String(".ttf")) || file.endsWith(QLatin1String(".otf")), qPrintable(file));
 }
 
 QTEST_MAIN(TestDesktopSettings)

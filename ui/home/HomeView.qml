@@ -20,6 +20,9 @@ Item {
     property real bottomClearance: 0
     // Seconds since the card row was let go, while it springs back.
     property real springSeconds: 0
+    // The hero picture is in (or could not be read): the window waits for it before its first
+    // frame, which would otherwise show the bare shade.
+    readonly property bool pictured: hero.status === Image.Ready || hero.status === Image.Error
 
     signal appeared()
     signal disappeared()
@@ -72,16 +75,18 @@ Item {
                 id: backdrop
                 anchors.fill: parent
 
-                // Decoded before the first frame, which would otherwise show the bare shade: at
-                // the size shown the decoder reads the picture at a fraction of its scale.
+                // Decoded on Qt's image thread while the rest of the screen is made, at the
+                // size shown, where the decoder reads the picture at a fraction of its scale.
                 Image {
+                    id: hero
                     objectName: "heroImage"
                     anchors.fill: parent
-                    source: "qrc:/images/HeroCacao.jpg"
+                    // Asked for once the screen has its height: a first decode at full size
+                    // would be thrown away. The screen's own height, not the page's, which
+                    // comes only once the stack has laid it out.
+                    source: home.height > 0 ? "qrc:/images/HeroCacao.jpg" : ""
+                    asynchronous: true
                     fillMode: Image.PreserveAspectCrop
-                    // The screen's own height, known when it is made: the page's comes only
-                    // once the stack has laid it out, and a first decode at full size would
-                    // be thrown away.
                     sourceSize.height: Math.ceil(home.height * Screen.devicePixelRatio)
                 }
                 Rectangle {

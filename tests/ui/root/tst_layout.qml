@@ -7,7 +7,7 @@ import BrotelaTest
 // review photo while its sheet leaves and its spacing, the scan screen's way back under a
 // sheet, the home's end above the floating bar, the result title in its header, the texts
 // that must read whole, the bubble actions' touch targets, the chip strip's trailing edge and
-// the home's picture in its first frame.
+// the home's picture in the window's first frame.
 Item {
     id: stage
     width: 390
@@ -26,6 +26,11 @@ Item {
     Component {
         id: rootComponent
         ContentViewModel { state: AppState }
+    }
+
+    Component {
+        id: windowComponent
+        AppWindow { }
     }
 
     Component {
@@ -361,14 +366,34 @@ Item {
             tryCompare(fade, "visible", false)
         }
 
-        // The hero picture is decoded when the home is made, so the first frame has it.
-        function test_homeHasItsPictureBeforeItsFirstFrame() {
+        // The hero picture is decoded off the GUI thread, once, at the screen's height; the
+        // home says when it is in.
+        function test_homePicturedAtItsHeight() {
             const root = createTemporaryObject(rootComponent, testCase)
             const view = createTemporaryObject(homeComponent, stage, { root: root })
             verify(view)
             const hero = child(view, "heroImage")
+            compare(view.pictured, hero.status === Image.Ready)
+            const statuses = []
+            hero.statusChanged.connect(() => statuses.push(hero.status))
+            tryCompare(view, "pictured", true)
             compare(hero.status, Image.Ready)
             compare(hero.sourceSize.height, 844)
+            // Never a second decode after the first one was in.
+            compare(statuses.filter(status => status === Image.Loading).length, 0)
+        }
+
+        // The window first shows (and draws) with the home's picture in, never the bare shade.
+        function test_windowShowsWithThePicture() {
+            const window = createTemporaryObject(windowComponent, testCase)
+            verify(window)
+            // A picture still in the image cache from an earlier case is in at once, and the
+            // window shows as it is made.
+            const hero = () => child(window.contentItem, "heroImage")
+            let statusWhenShown = window.visible ? hero().status : null
+            window.visibleChanged.connect(() => statusWhenShown = hero().status)
+            tryCompare(window, "visible", true)
+            compare(statusWhenShown, Image.Ready)
         }
     }
 }
