@@ -47,12 +47,14 @@ bool isBase64(QByteArrayView text)
     const qsizetype padding = paddingOf(text);
     const qsizetype checked = text.size() - padding;
     const auto *in = reinterpret_cast<const quint8 *>(text.data());
-    bool bad = false;
+    // Bitwise, not short-circuit, operators: no branch per character.
+    quint8 bad = 0;
     for (qsizetype i = 0; i < checked; ++i) {
         const quint8 c = in[i];
-        const bool letter = quint8((c | 0x20) - 'a') < 26;
-        const bool digit = quint8(c - '0') < 10;
-        bad |= !(letter || digit || c == '+' || c == '/');
+        const quint8 letter = quint8(quint8((c | 0x20) - 'a') < 26);
+        const quint8 digit = quint8(quint8(c - '0') < 10);
+        const quint8 sign = quint8(c == '+') | quint8(c == '/');
+        bad |= quint8(letter | digit | sign) ^ 1;
     }
     return !bad;
 }
