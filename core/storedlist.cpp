@@ -50,19 +50,16 @@ bool isEncodable(const ChatMessage &record)
     return std::isfinite(record.date.secondsSinceReferenceDate);
 }
 
-template<>
-std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *malformed)
+namespace {
+
+std::optional<DiagnosisRecord> recordFromElement(simdjson::dom::element element)
 {
-    const auto document = StrictJson::parse(json);
-    *malformed = !document || !document->is_object();
-    if (*malformed)
-        return std::nullopt;
     // Everything but the photo goes through the ordinary reader; the photo, nearly all of the
     // bytes, is checked and kept as the parser's text, to be decoded when it is first shown.
     // The last "imageData" counts, as in the ordinary reader.
     QJsonObject withoutPhoto;
     std::optional<simdjson::dom::element> photo;
-    for (const auto field : simdjson::dom::object(*document)) {
+    for (const auto field : simdjson::dom::object(element)) {
         if (field.key == "imageData")
             photo = field.value;
         else
@@ -79,4 +76,33 @@ std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *ma
         return std::nullopt;
     record->imageData = std::move(*imageData);
     return record;
+}
+
+} // namespace
+
+template<>
+std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *malformed)
+{
+    const auto document = StrictJson::parse(json);
+    *malformed = !document || !document->is_object();
+    if (*malformed)
+        return std::nullopt;
+    return recordFromElement(*document);
+}
+
+template<>
+std::optional<QList<DiagnosisRecord>> readStoredArray(const QByteArray &json)
+{
+    const auto document = StrictJson::parse(json);
+    if (!document || !document->is_array())
+        return std::nullopt;
+    QList<DiagnosisRecord> records;
+    for (const auto element : simdjson::dom::array(*document)) {
+        // Anything but an object is no record, as for the ordinary reader.
+        auto record = element.is_object() ? recordFromElement(element) : std::nullopt;
+        if (!record)
+            return std::nullopt;
+        records.append(std::move(*record));
+    }
+    return records;
 }
