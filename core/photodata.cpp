@@ -158,6 +158,15 @@ QByteArray PhotoData::base64() const
     return (**this).toBase64();
 }
 
+bool PhotoData::isEmpty() const
+{
+    if (!m_photo)
+        return true;
+    // A text still waiting is never empty: an empty one is decoded as it is read.
+    const QMutexLocker lock(&m_photo->mutex);
+    return m_photo->bytes && m_photo->bytes->isEmpty();
+}
+
 bool PhotoData::isEncoded() const
 {
     if (!m_photo)

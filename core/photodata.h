@@ -37,6 +37,8 @@ public:
 
     // The Base64 text of the bytes; the stored text as it was read while it is still at hand.
     [[nodiscard]] QByteArray base64() const;
+    // No photo, or one of no bytes; answered without decoding.
+    [[nodiscard]] bool isEmpty() const;
     // Whether the bytes are still waiting to be decoded.
     [[nodiscard]] bool isEncoded() const;
     // True when both are copies of the same photo value: equal without comparing any bytes.

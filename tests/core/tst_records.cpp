@@ -743,8 +743,11 @@ void TestRecords::storedPhotoDecodesOnFirstUse()
     const QByteArray text = bytes.toBase64();
     const auto photo = PhotoData::fromBase64(text);
     QVERIFY(photo);
+    QVERIFY(!photo->isEmpty());
     QVERIFY(photo->isEncoded());
     QCOMPARE(photo->base64(), text);
+    QVERIFY(PhotoData::fromBase64("")->isEmpty());
+    QVERIFY(PhotoData().isEmpty());
     DiagnosisRecord record;
     record.imageData = *photo;
     QCOMPARE(record.toJson().value(QLatin1String("imageData")).toString().toLatin1(), text);
