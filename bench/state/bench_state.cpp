@@ -196,12 +196,22 @@ void AppStateLoad(benchmark::State &state)
             appState.setHistory(history);
         }
     }
+    // The state rewrites a history found as one value into parts: each run starts from the file
+    // as it was made.
+    const QString made = dir.filePath(QStringLiteral("made.sqlite"));
+    QFile::copy(storeFile(dir), made);
+    const auto restore = [&dir, &made] {
+        for (const QString &name : QDir(dir.path()).entryList({ QStringLiteral("settings.sqlite*") }))
+            QFile::remove(dir.filePath(name));
+        QFile::copy(made, storeFile(dir));
+    };
     QList<QByteArray> photoTexts;
     for (const DiagnosisRecord &record : history)
         photoTexts.append(record.imageData->toBase64());
     constexpr double target = 1.3;
     QList<double> floorMs, loadMs, withPhotosMs;
     for (auto _ : state) {
+        restore();
         QElapsedTimer timer;
         timer.start();
         {
@@ -211,6 +221,7 @@ void AppStateLoad(benchmark::State &state)
                 benchmark::DoNotOptimize(PhotoData::decodeBase64(text));
             floorMs.append(double(timer.nsecsElapsed()) / 1e6);
         }
+        restore();
         timer.restart();
         SqliteSettingsStore store(storeFile(dir));
         AppState appState(&store);
