@@ -9,9 +9,14 @@
 struct PhotoData::Shared
 {
     QMutex mutex;
-    // The checked Base64 text while the bytes wait to be decoded; empty once they are.
-    QByteArray text;
+    // The checked Base64 text while the bytes wait to be decoded, as a range of a buffer that
+    // may hold more; empty once they are decoded.
+    QByteArray source;
+    qsizetype offset = 0;
+    qsizetype size = 0;
     std::optional<QByteArray> bytes;
+
+    [[nodiscard]] QByteArrayView text() const { return QByteArrayView(source).sliced(offset, size); }
 };
 
 namespace {
@@ -77,14 +82,24 @@ PhotoData::PhotoData(const std::optional<QByteArray> &bytes)
 
 std::optional<PhotoData> PhotoData::fromBase64(const QByteArray &text)
 {
-    if (!isBase64(text))
+    return fromBase64(text, 0, text.size());
+}
+
+std::optional<PhotoData> PhotoData::fromBase64(const QByteArray &source, qsizetype offset, qsizetype size)
+{
+    if (offset < 0 || size < 0 || offset > source.size() - size
+        || !isBase64(QByteArrayView(source).sliced(offset, size)))
         return std::nullopt;
     PhotoData photo;
     photo.m_photo = std::make_shared<Shared>();
-    photo.m_photo->text = text;
     // An empty text is an empty photo, with nothing left to decode.
-    if (text.isEmpty())
+    if (size == 0) {
         photo.m_photo->bytes = QByteArray();
+        return photo;
+    }
+    photo.m_photo->source = source;
+    photo.m_photo->offset = offset;
+    photo.m_photo->size = size;
     return photo;
 }
 
@@ -127,8 +142,8 @@ const QByteArray &PhotoData::operator*() const
     const QMutexLocker lock(&photo.mutex);
     if (!photo.bytes) {
         // The text was checked when it was read, so it decodes.
-        photo.bytes = decodeBase64(photo.text).value_or(QByteArray());
-        photo.text = QByteArray();
+        photo.bytes = decodeBase64(photo.text()).value_or(QByteArray());
+        photo.source = QByteArray();
     }
     // Never changed again once set, so it may be read without the lock.
     return *photo.bytes;
@@ -153,7 +168,7 @@ QByteArray PhotoData::base64() const
     {
         const QMutexLocker lock(&m_photo->mutex);
         if (!m_photo->bytes)
-            return m_photo->text;
+            return m_photo->text().toByteArray();
     }
     return (**this).toBase64();
 }

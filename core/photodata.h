@@ -22,6 +22,9 @@ public:
     // A photo from its stored Base64 text: standard alphabet, a length that is a multiple of
     // four, at most two "=" at the very end. None when the text breaks any of that.
     [[nodiscard]] static std::optional<PhotoData> fromBase64(const QByteArray &text);
+    // The same for the text that lies at offset in source, size bytes long: the photo keeps
+    // source (shared, not copied) until it is decoded.
+    [[nodiscard]] static std::optional<PhotoData> fromBase64(const QByteArray &source, qsizetype offset, qsizetype size);
     // The bytes of such a text, decoded at once; none when the text is not of that form.
     [[nodiscard]] static std::optional<QByteArray> decodeBase64(QByteArrayView text);
 

@@ -52,7 +52,25 @@ bool isEncodable(const ChatMessage &record)
 
 namespace {
 
-std::optional<DiagnosisRecord> recordFromElement(simdjson::dom::element element)
+// Where text, a string the parser read from source, lies in source byte for byte; -1 when it
+// is nowhere there unchanged (it had escapes).
+qsizetype findUnchanged(const QByteArray &source, std::string_view text)
+{
+    const std::string_view within(source.constData(), size_t(source.size()));
+    const std::string_view start = text.substr(0, 64);
+    // A few places at most: a record made to repeat the photo's start everywhere must not make
+    // the search quadratic; it is copied instead.
+    size_t at = within.find(start);
+    for (int tries = 0; tries < 4 && at != std::string_view::npos; ++tries, at = within.find(start, at + 1)) {
+        if (within.substr(at, text.size()) == text)
+            return qsizetype(at);
+    }
+    return -1;
+}
+
+// source, when given, is the text element was parsed from: a photo found there unchanged is kept
+// as a range of it instead of a copy.
+std::optional<DiagnosisRecord> recordFromElement(simdjson::dom::element element, const QByteArray *source)
 {
     // Everything but the photo goes through the ordinary reader; the photo, nearly all of the
     // bytes, is checked and kept as the parser's text, to be decoded when it is first shown.
@@ -71,7 +89,9 @@ std::optional<DiagnosisRecord> recordFromElement(simdjson::dom::element element)
     if (!photo->is_string())
         return std::nullopt;
     const std::string_view text(*photo);
-    auto imageData = PhotoData::fromBase64(QByteArray(text.data(), qsizetype(text.size())));
+    const qsizetype at = source && !text.empty() ? findUnchanged(*source, text) : -1;
+    auto imageData = at >= 0 ? PhotoData::fromBase64(*source, at, qsizetype(text.size()))
+                             : PhotoData::fromBase64(QByteArray(text.data(), qsizetype(text.size())));
     if (!imageData)
         return std::nullopt;
     record->imageData = std::move(*imageData);
@@ -87,7 +107,7 @@ std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *ma
     *malformed = !document || !document->is_object();
     if (*malformed)
         return std::nullopt;
-    return recordFromElement(*document);
+    return recordFromElement(*document, &json);
 }
 
 template<>
@@ -99,7 +119,8 @@ std::optional<QList<DiagnosisRecord>> readStoredArray(const QByteArray &json)
     QList<DiagnosisRecord> records;
     for (const auto element : simdjson::dom::array(*document)) {
         // Anything but an object is no record, as for the ordinary reader.
-        auto record = element.is_object() ? recordFromElement(element) : std::nullopt;
+        // The photos are copied out: a range would keep the whole list's buffer for each.
+        auto record = element.is_object() ? recordFromElement(element, nullptr) : std::nullopt;
         if (!record)
             return std::nullopt;
         records.append(std::move(*record));
