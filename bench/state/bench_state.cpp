@@ -178,7 +178,8 @@ double median(QList<double> values)
 }
 
 // Start-up: opening the store and building the state from it, with the history in the store's
-// own parts (0) or as the one buffer another writer leaves (1). The floor, measured in turn with
+// own parts (0), as the one buffer another writer leaves (1), or as that buffer after the start
+// that found it rewrote it (2). The floor, measured in turn with
 // each load: opening the store, which reads every stored row into memory, and decoding the
 // photos' Base64 with a table decoder. Also the load with every photo then decoded (as scrolling
 // the whole history would). Medians of the interleaved runs.
@@ -189,12 +190,22 @@ void AppStateLoad(benchmark::State &state)
     const QList<DiagnosisRecord> history = makeHistory();
     {
         SqliteSettingsStore store(storeFile(dir));
-        if (state.range(0) == 1) {
+        if (state.range(0) >= 1) {
             store.setData(QStringLiteral("history"), QJsonDocument(recordsToJson(history)).toJson(QJsonDocument::Compact));
         } else {
             AppState appState(&store);
             appState.setHistory(history);
         }
+    }
+    if (state.range(0) == 2) {
+        // One start that finds the value and rewrites it, as the farmer's first after an update.
+        SqliteSettingsStore store(storeFile(dir));
+        AppState appState(&store);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        store.waitForWrites();
+        if (store.dataParts(QStringLiteral("history"))->size() == 1)
+            state.SkipWithError("the history was not rewritten");
     }
     // The state rewrites a history found as one value into parts: each run starts from the file
     // as it was made.
@@ -245,11 +256,11 @@ void AppStateLoad(benchmark::State &state)
     state.counters["with_photos_ratio"] = floor > 0 ? median(withPhotosMs) / floor : 0;
     std::printf("history load (%s, %lld runs): median %.1f ms, floor %.1f ms, ratio %.2f (target <= %.1f: %s); "
                 "with every photo decoded %.1f ms, ratio %.2f\n",
-                state.range(0) == 1 ? "one buffer" : "parts", static_cast<long long>(loadMs.size()), median(loadMs), floor,
+                state.range(0) == 0 ? "parts" : state.range(0) == 1 ? "one buffer" : "one buffer, next start", static_cast<long long>(loadMs.size()), median(loadMs), floor,
                 ratio, target, ratio <= target ? "met" : "missed", median(withPhotosMs),
                 floor > 0 ? median(withPhotosMs) / floor : 0);
 }
-BENCHMARK(AppStateLoad)->ArgName("one_buffer")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(AppStateLoad)->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 // Another program writing 100 MB to the folder's disk and flushing it, started over whenever it
 // is done, for as long as this lives.
