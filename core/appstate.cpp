@@ -26,10 +26,8 @@ constexpr qsizetype storedHistoryLimit = 100;
 constexpr qsizetype storedChatLimit = 80;
 
 template<typename Record>
-QList<Record> loadList(const SettingsStore &store, const QString &key, StoredListCodec<Record> &codec,
-                       bool &unreadable)
+QList<Record> loadList(const std::optional<QByteArrayList> &parts, StoredListCodec<Record> &codec, bool &unreadable)
 {
-    const auto parts = store.dataParts(key);
     if (!parts)
         return {};
     auto records = codec.decode(*parts);
@@ -51,11 +49,11 @@ AppState::AppState(SettingsStore *store, QObject *parent)
     m_voiceEnabled = m_store->boolean(voiceEnabledKey).value_or(true);
     const double rate = m_store->number(voiceRateKey);
     m_voiceRate = rate == 0 ? 0.48 : rate;
-    m_history = loadList(*m_store, historyKey, m_historyCodec, m_historyUnreadable);
-    const auto storedParts = m_store->dataParts(historyKey);
-    if (!m_history.isEmpty() && storedParts && storedParts->size() == 1)
-        primeHistoryCodec();
-    m_chat = loadList(*m_store, chatKey, m_chatCodec, m_chatUnreadable);
+    const auto historyParts = m_store->dataParts(historyKey);
+    m_history = loadList(historyParts, m_historyCodec, m_historyUnreadable);
+    if (!m_historyUnreadable && historyParts && historyParts->size() == 1)
+        rewriteHistoryInParts();
+    m_chat = loadList(m_store->dataParts(chatKey), m_chatCodec, m_chatUnreadable);
     // A run that ended between storing a waiting photo's entry and forgetting the photo left
     // both: the entry stands, the photo goes.
     QList<QUuid> recorded;
@@ -249,25 +247,32 @@ bool AppState::setApplied(const QUuid &id, bool applied)
     return false;
 }
 
-void AppState::primeHistoryCodec()
+void AppState::rewriteHistoryInParts()
 {
-    // A history kept as one value (as a foreign writer leaves it) has no record's bytes at hand,
-    // so its first save would encode every photo again on the GUI thread. They are encoded now
-    // on a worker and handed to the codec, unless a save has come first and paid for them.
+    // A history kept as one value (as another writer or an older version leaves it) is read
+    // whole at every start, and its first save would encode every photo again on the GUI
+    // thread. Its parts are encoded on a worker and stored once in their place: the store
+    // replaces the value in one commit, so a crash on the way leaves the old value, read again
+    // and rewritten at the next start. A save that comes first writes the parts itself, and
+    // the late ones are dropped.
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
     const QPointer<AppState> self(this);
     const QPointer<QCoreApplication> loop(app);
-    const QList<DiagnosisRecord> history = m_history.first(std::min(m_history.size(), storedHistoryLimit));
+    // Every entry found, also past the hundred a save keeps: the rewrite changes the form only.
+    const QList<DiagnosisRecord> history = m_history;
     const quint64 saves = m_historySaves;
     QThreadPool::globalInstance()->start([self, loop, history, saves] {
         auto codec = std::make_shared<StoredListCodec<DiagnosisRecord>>();
-        if (!codec->encode(history) || !loop)
+        auto parts = codec->encode(history);
+        if (!parts || !loop)
             return;
-        QMetaObject::invokeMethod(loop.data(), [self, codec, saves] {
-            if (self && self->m_historySaves == saves)
-                self->m_historyCodec = std::move(*codec);
+        QMetaObject::invokeMethod(loop.data(), [self, codec, parts = std::move(*parts), saves] {
+            if (!self || self->m_historySaves != saves)
+                return;
+            self->m_historyCodec = std::move(*codec);
+            self->m_store->setDataParts(historyKey, parts);
         }, Qt::QueuedConnection);
     });
 }

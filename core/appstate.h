@@ -149,8 +149,8 @@ Q_SIGNALS:
 
 private:
     void saveHistory();
-    // Encodes a history loaded as one stored value on a worker, for its first save to reuse.
-    void primeHistoryCodec();
+    // Stores a history loaded as one stored value in the store's own parts, encoded on a worker.
+    void rewriteHistoryInParts();
     void saveChat();
     // Keeps a stored buffer that could not be read at start under a key of its own, once,
     // before its first replacement: one bad entry must not cost the farmer the whole list.

@@ -308,7 +308,9 @@ std::optional<DiagnosisRecord> DiagnosisRecord::fromJson(const QJsonValue &json)
         in.read("organ", r.organ);
         in.read("province", r.province);
         in.readRecord("diagnosis", r.diagnosis);
-        in.readOptionalBytes("imageData", r.imageData);
+        std::optional<QByteArray> photo;
+        in.readOptionalBytes("imageData", photo);
+        r.imageData = photo;
         in.read("applied", r.applied);
         return in.ok();
     });
@@ -323,7 +325,7 @@ QJsonObject DiagnosisRecord::toJson() const
     out.insert(QLatin1String("province"), province);
     out.insert(QLatin1String("diagnosis"), diagnosis.toJson());
     if (imageData)
-        out.insert(QLatin1String("imageData"), QString::fromLatin1(imageData->toBase64()));
+        out.insert(QLatin1String("imageData"), QString::fromLatin1(imageData.base64()));
     out.insert(QLatin1String("applied"), applied);
     return out;
 }

@@ -4,6 +4,8 @@
 // treatment plan (the backend's snake_case JSON family), the history entry and chat message
 // (the app's own camelCase stored family) and the table of app languages.
 
+#include "photodata.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -165,7 +167,7 @@ struct DiagnosisRecord
     QString organ;
     QString province;
     Diagnosis diagnosis;
-    std::optional<QByteArray> imageData;
+    PhotoData imageData;
     bool applied = false;
 
     [[nodiscard]] static std::optional<DiagnosisRecord> fromJson(const QJsonValue &json);

@@ -20,6 +20,9 @@ enum class StoredType { String = 1, Boolean = 2, Number = 3, Data = 4, Parts = 5
 // ones by their buffer, which the caller hands back unchanged for a part that did not change.
 constexpr qsizetype smallPart = 64;
 
+// Bytes kept free past the end of each stored buffer read from the file.
+constexpr int readAheadRoom = 64;
+
 // One prepared statement, finalised when it goes out of scope.
 class Statement
 {
@@ -78,10 +81,16 @@ public:
         const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
         return QString::fromUtf8(chars, sqlite3_column_bytes(m_statement, column));
     }
+    // With room past its end, so that a JSON reader that reads ahead (simdjson) can parse the
+    // buffer where it lies instead of copying it first.
     [[nodiscard]] QByteArray blob(int column) const
     {
         const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-        return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
+        const int size = sqlite3_column_bytes(m_statement, column);
+        QByteArray buffer;
+        buffer.reserve(size + readAheadRoom);
+        buffer.append(bytes, size);
+        return buffer;
     }
 
 private:

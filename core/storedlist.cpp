@@ -2,9 +2,7 @@
 
 #include "strictjson.h"
 
-#include <array>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -14,16 +12,10 @@ bool finite(const std::optional<double> &value)
 }
 
 // Photos are shared, not copied, between a record and the cached copy of it, so the same
-// buffer is the usual case; comparing the bytes is the fallback.
-bool sameBytes(const std::optional<QByteArray> &a, const std::optional<QByteArray> &b)
+// photo value is the usual case, and it needs no decoding; comparing the bytes is the fallback.
+bool sameBytes(const PhotoData &a, const PhotoData &b)
 {
-    if (a.has_value() != b.has_value())
-        return false;
-    if (!a)
-        return true;
-    if (a->size() != b->size())
-        return false;
-    return a->constData() == b->constData() || *a == *b;
+    return a.sharesWith(b) || a == b;
 }
 
 } // namespace
@@ -60,65 +52,32 @@ bool isEncodable(const ChatMessage &record)
 
 namespace {
 
-// Standard Base64 with the same strictness as the record reader: a length that is a multiple
-// of four, only the standard alphabet, and at most two "=" at the very end.
-std::optional<QByteArray> decodeBase64(QByteArrayView text)
+// Where text, a string the parser read from source, lies in source byte for byte; -1 when it
+// is nowhere there unchanged (it had escapes).
+qsizetype findUnchanged(const QByteArray &source, std::string_view text)
 {
-    static const auto table = [] {
-        std::array<quint8, 256> values;
-        values.fill(0xff);
-        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (quint8 i = 0; i < 64; ++i)
-            values[quint8(alphabet[i])] = i;
-        return values;
-    }();
-    const qsizetype size = text.size();
-    if (size % 4 != 0)
-        return std::nullopt;
-    qsizetype padding = 0;
-    if (size > 0 && text[size - 1] == '=')
-        padding = (size > 1 && text[size - 2] == '=') ? 2 : 1;
-    const qsizetype groups = size / 4;
-    QByteArray bytes(groups * 3 - padding, Qt::Uninitialized);
-    const auto *in = reinterpret_cast<const quint8 *>(text.data());
-    auto *out = reinterpret_cast<quint8 *>(bytes.data());
-    const qsizetype fullGroups = padding ? groups - 1 : groups;
-    quint8 bad = 0;
-    for (qsizetype g = 0; g < fullGroups; ++g, in += 4, out += 3) {
-        const quint8 a = table[in[0]], b = table[in[1]], c = table[in[2]], d = table[in[3]];
-        bad |= a | b | c | d;
-        out[0] = quint8(a << 2 | b >> 4);
-        out[1] = quint8(b << 4 | c >> 2);
-        out[2] = quint8(c << 6 | d);
+    const std::string_view within(source.constData(), size_t(source.size()));
+    const std::string_view start = text.substr(0, 64);
+    // A few places at most: a record made to repeat the photo's start everywhere must not make
+    // the search quadratic; it is copied instead.
+    size_t at = within.find(start);
+    for (int tries = 0; tries < 4 && at != std::string_view::npos; ++tries, at = within.find(start, at + 1)) {
+        if (within.substr(at, text.size()) == text)
+            return qsizetype(at);
     }
-    if (bad & 0xc0)
-        return std::nullopt;
-    if (padding) {
-        const quint8 a = table[in[0]], b = table[in[1]], c = padding == 1 ? table[in[2]] : 0;
-        if ((a | b | c) & 0xc0)
-            return std::nullopt;
-        out[0] = quint8(a << 2 | b >> 4);
-        if (padding == 1)
-            out[1] = quint8(b << 4 | c >> 2);
-    }
-    return bytes;
+    return -1;
 }
 
-} // namespace
-
-template<>
-std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *malformed)
+// source, when given, is the text element was parsed from: a photo found there unchanged is kept
+// as a range of it instead of a copy.
+std::optional<DiagnosisRecord> recordFromElement(simdjson::dom::element element, const QByteArray *source)
 {
-    const auto document = StrictJson::parse(json);
-    *malformed = !document || !document->is_object();
-    if (*malformed)
-        return std::nullopt;
     // Everything but the photo goes through the ordinary reader; the photo, nearly all of the
-    // bytes, is decoded straight from the parser's text. The last "imageData" counts, as in
-    // the ordinary reader.
+    // bytes, is checked and kept as the parser's text, to be decoded when it is first shown.
+    // The last "imageData" counts, as in the ordinary reader.
     QJsonObject withoutPhoto;
     std::optional<simdjson::dom::element> photo;
-    for (const auto field : simdjson::dom::object(*document)) {
+    for (const auto field : simdjson::dom::object(element)) {
         if (field.key == "imageData")
             photo = field.value;
         else
@@ -130,8 +89,41 @@ std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *ma
     if (!photo->is_string())
         return std::nullopt;
     const std::string_view text(*photo);
-    record->imageData = decodeBase64(QByteArrayView(text.data(), qsizetype(text.size())));
-    if (!record->imageData)
+    const qsizetype at = source && !text.empty() ? findUnchanged(*source, text) : -1;
+    auto imageData = at >= 0 ? PhotoData::fromBase64(*source, at, qsizetype(text.size()))
+                             : PhotoData::fromBase64(QByteArray(text.data(), qsizetype(text.size())));
+    if (!imageData)
         return std::nullopt;
+    record->imageData = std::move(*imageData);
     return record;
+}
+
+} // namespace
+
+template<>
+std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *malformed)
+{
+    const auto document = StrictJson::parse(json);
+    *malformed = !document || !document->is_object();
+    if (*malformed)
+        return std::nullopt;
+    return recordFromElement(*document, &json);
+}
+
+template<>
+std::optional<QList<DiagnosisRecord>> readStoredArray(const QByteArray &json)
+{
+    const auto document = StrictJson::parse(json);
+    if (!document || !document->is_array())
+        return std::nullopt;
+    QList<DiagnosisRecord> records;
+    for (const auto element : simdjson::dom::array(*document)) {
+        // Anything but an object is no record, as for the ordinary reader.
+        // The photos are copied out: a range would keep the whole list's buffer for each.
+        auto record = element.is_object() ? recordFromElement(element, nullptr) : std::nullopt;
+        if (!record)
+            return std::nullopt;
+        records.append(std::move(*record));
+    }
+    return records;
 }

@@ -32,6 +32,20 @@ template<typename Record>
 template<>
 [[nodiscard]] std::optional<DiagnosisRecord> readStoredRecord(const QByteArray &json, bool *malformed);
 
+// The records of a stored list kept as one buffer, or none when it is not a JSON array of
+// valid records.
+template<typename Record>
+[[nodiscard]] std::optional<QList<Record>> readStoredArray(const QByteArray &json)
+{
+    const auto document = JsonFields::parse(json);
+    if (!document)
+        return std::nullopt;
+    return recordsFromJson<Record>(*document);
+}
+// The same for the history, whose photos are read as readStoredRecord reads them.
+template<>
+[[nodiscard]] std::optional<QList<DiagnosisRecord>> readStoredArray(const QByteArray &json);
+
 // Reads and writes a stored list (history, chat) as a JSON array split into parts: "[", one
 // part per record with "," parts between them, "]". Each record's bytes are kept until the record
 // changes, so saving a long list encodes only the records that changed, and a store that keeps
@@ -46,10 +60,7 @@ public:
         if (auto records = decodeParts(parts))
             return records;
         m_cache.clear();
-        const auto document = JsonFields::parse(parts.join());
-        if (!document)
-            return std::nullopt;
-        return recordsFromJson<Record>(*document);
+        return readStoredArray<Record>(parts.join());
     }
 
     // The parts of the JSON array of records, or none when a record cannot be encoded.

@@ -58,7 +58,9 @@ std::optional<QByteArray> withLongIntegersAsDoubles(QByteArrayView text)
 
 } // namespace
 
-std::optional<simdjson::dom::element> parse(QByteArrayView text)
+namespace {
+
+std::optional<simdjson::dom::element> parse(QByteArrayView text, bool padded)
 {
     // One parser per thread keeps its buffers between documents; a stored history is read as
     // a hundred small documents in a row.
@@ -69,8 +71,9 @@ std::optional<simdjson::dom::element> parse(QByteArrayView text)
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element element;
     // realloc_if_needed copies the text into a padded buffer: a QByteArray gives no promise
-    // about the bytes past its end, which simdjson's vector loads may touch.
-    const auto error = parser.parse(text.data(), size_t(text.size()), true).get(element);
+    // about the bytes past its end, which simdjson's vector loads may touch, unless its
+    // allocation reaches far enough (padded).
+    const auto error = parser.parse(text.data(), size_t(text.size()), !padded).get(element);
     if (error == simdjson::SUCCESS)
         return element;
     if (error != simdjson::NUMBER_ERROR)
@@ -79,6 +82,19 @@ std::optional<simdjson::dom::element> parse(QByteArrayView text)
     if (!rewritten || parser.parse(rewritten->constData(), size_t(rewritten->size()), true).get(element) != simdjson::SUCCESS)
         return std::nullopt;
     return element;
+}
+
+} // namespace
+
+std::optional<simdjson::dom::element> parse(QByteArrayView text)
+{
+    return parse(text, false);
+}
+
+std::optional<simdjson::dom::element> parse(const QByteArray &text)
+{
+    // What simdjson may read past the end lies inside the buffer's own allocation.
+    return parse(QByteArrayView(text), text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
 QJsonValue toJsonValue(simdjson::dom::element element)

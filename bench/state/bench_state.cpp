@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -167,34 +168,99 @@ void AppStateAssignAllNew(benchmark::State &state)
 }
 BENCHMARK(AppStateAssignAllNew)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Start-up: opening the store and building the state from it.
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+// Start-up: opening the store and building the state from it, with the history in the store's
+// own parts (0), as the one buffer another writer leaves (1), or as that buffer after the start
+// that found it rewrote it (2). The floor, measured in turn with
+// each load: opening the store, which reads every stored row into memory, and decoding the
+// photos' Base64 with a table decoder. Also the load with every photo then decoded (as scrolling
+// the whole history would). Medians of the interleaved runs.
+// Target: the load at most 1.3 times the floor.
 void AppStateLoad(benchmark::State &state)
 {
     QTemporaryDir dir;
+    const QList<DiagnosisRecord> history = makeHistory();
     {
         SqliteSettingsStore store(storeFile(dir));
-        AppState appState(&store);
-        appState.setHistory(makeHistory());
+        if (state.range(0) >= 1) {
+            store.setData(QStringLiteral("history"), QJsonDocument(recordsToJson(history)).toJson(QJsonDocument::Compact));
+        } else {
+            AppState appState(&store);
+            appState.setHistory(history);
+        }
     }
-    // The floor: opening the store, which reads every stored byte into memory, without decoding.
-    double floorNs = 0;
-    double totalNs = 0;
+    if (state.range(0) == 2) {
+        // One start that finds the value and rewrites it, as the farmer's first after an update.
+        SqliteSettingsStore store(storeFile(dir));
+        AppState appState(&store);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        store.waitForWrites();
+        if (store.dataParts(QStringLiteral("history"))->size() == 1)
+            state.SkipWithError("the history was not rewritten");
+    }
+    // The state rewrites a history found as one value into parts: each run starts from the file
+    // as it was made.
+    const QString made = dir.filePath(QStringLiteral("made.sqlite"));
+    QFile::copy(storeFile(dir), made);
+    const auto restore = [&dir, &made] {
+        for (const QString &name : QDir(dir.path()).entryList({ QStringLiteral("settings.sqlite*") }))
+            QFile::remove(dir.filePath(name));
+        QFile::copy(made, storeFile(dir));
+    };
+    QList<QByteArray> photoTexts;
+    for (const DiagnosisRecord &record : history)
+        photoTexts.append(record.imageData->toBase64());
+    constexpr double target = 1.3;
+    QList<double> floorMs, loadMs, withPhotosMs;
     for (auto _ : state) {
+        restore();
         QElapsedTimer timer;
         timer.start();
+        {
+            SqliteSettingsStore store(storeFile(dir));
+            benchmark::DoNotOptimize(store.dataParts(QStringLiteral("history")));
+            for (const QByteArray &text : std::as_const(photoTexts))
+                benchmark::DoNotOptimize(PhotoData::decodeBase64(text));
+            floorMs.append(double(timer.nsecsElapsed()) / 1e6);
+        }
+        restore();
+        timer.restart();
         SqliteSettingsStore store(storeFile(dir));
-        benchmark::DoNotOptimize(store.dataParts(QStringLiteral("history")));
-        floorNs += double(timer.nsecsElapsed());
         AppState appState(&store);
-        totalNs += double(timer.nsecsElapsed());
-        if (appState.history().size() != entries)
+        loadMs.append(double(timer.nsecsElapsed()) / 1e6);
+        const QList<DiagnosisRecord> loaded = appState.history();
+        for (const DiagnosisRecord &record : loaded)
+            benchmark::DoNotOptimize(record.imageData->size());
+        withPhotosMs.append(double(timer.nsecsElapsed()) / 1e6);
+        if (loaded.size() != entries)
             state.SkipWithError("history did not load");
-        benchmark::DoNotOptimize(appState.history());
+        // Work the load left to a worker ends before the next run begins.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
-    state.counters["floor_ms"] = floorNs / 1e6 / double(state.iterations());
-    state.counters["ratio_to_floor"] = floorNs > 0 ? totalNs / floorNs : 0;
+    const double floor = median(floorMs);
+    const double ratio = floor > 0 ? median(loadMs) / floor : 0;
+    state.counters["floor_ms"] = floor;
+    state.counters["load_ms"] = median(loadMs);
+    state.counters["ratio_to_floor"] = ratio;
+    state.counters["target_ratio"] = target;
+    state.counters["with_photos_ratio"] = floor > 0 ? median(withPhotosMs) / floor : 0;
+    std::printf("history load (%s, %lld runs): median %.1f ms, floor %.1f ms, ratio %.2f (target <= %.1f: %s); "
+                "with every photo decoded %.1f ms, ratio %.2f\n",
+                state.range(0) == 0 ? "parts" : state.range(0) == 1 ? "one buffer" : "one buffer, next start", static_cast<long long>(loadMs.size()), median(loadMs), floor,
+                ratio, target, ratio <= target ? "met" : "missed", median(withPhotosMs),
+                floor > 0 ? median(withPhotosMs) / floor : 0);
 }
-BENCHMARK(AppStateLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AppStateLoad)->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 // Another program writing 100 MB to the folder's disk and flushing it, started over whenever it
 // is done, for as long as this lives.

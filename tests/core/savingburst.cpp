@@ -4,6 +4,9 @@
 // the monotonic clock in milliseconds; once the store reports a save on disk it prints
 // "durable N" for the newest save that change holds. It ends as the app does: SIGTERM, SIGINT or SIGHUP quit
 // the event loop, and what waits is written out within the app's bound before exit status 0.
+// Given "rewrite" instead of an interval, it only starts on the file as it finds it (a history
+// kept as one value, which the state rewrites into the store's parts), prints "ready" once the
+// state is made and "durable" once the store reports the rewrite on disk, and waits.
 
 #include "appstate.h"
 #include "quitsignals.h"
@@ -55,6 +58,16 @@ int main(int argc, char *argv[])
     auto store = std::make_unique<SqliteSettingsStore>(QString::fromLocal8Bit(argv[1]));
     if (!store->isPersistent())
         return 3;
+    if (QByteArray(argv[2]) == "rewrite") {
+        QObject::connect(store.get(), &SqliteSettingsStore::madeDurable, &app, [] {
+            std::printf("durable\n");
+            std::fflush(stdout);
+        }, Qt::QueuedConnection);
+        const AppState state(store.get());
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    }
     auto state = std::make_unique<AppState>(store.get());
     QRandomGenerator random(7);
     QList<DiagnosisRecord> history;

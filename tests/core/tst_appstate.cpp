@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "heldworkerpool.h"
 #include "jsonfields.h"
 #include "memorysettingsstore.h"
 #include "sqlitesettingsstore.h"
@@ -8,8 +9,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -31,6 +34,30 @@ ChatMessage makeMessage(int n)
     message.role = n % 2 ? QStringLiteral("assistant") : QStringLiteral("user");
     message.content = QStringLiteral("mensaje %1").arg(n);
     return message;
+}
+
+// Entries with photos of every byte value, so that a photo changed anywhere on the way shows.
+QList<DiagnosisRecord> photographedHistory(int count)
+{
+    QList<DiagnosisRecord> history;
+    for (int i = 0; i < count; ++i) {
+        DiagnosisRecord record = makeRecord(i);
+        QByteArray photo(3000 + i, Qt::Uninitialized);
+        for (qsizetype b = 0; b < photo.size(); ++b)
+            photo[b] = char((b * 7 + i) % 256);
+        record.imageData = photo;
+        history.append(record);
+    }
+    if (count > 1)
+        history[1].imageData.reset();
+    return history;
+}
+
+// Lets a worker's job and the hand-over it queues for the GUI thread run.
+void settleWorkers()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 template<typename Record>
@@ -458,6 +485,117 @@ private Q_SLOTS:
     }
 
     // With the SQLite store the history goes to and comes back from parts, one per entry.
+    // A history found as one stored value is rewritten once into the store's own parts, on a
+    // worker, with every entry as it was; the next start reads the parts and writes nothing.
+    void oneValueHistoryIsRewrittenInPartsOnce_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("indented");
+        QTest::newRow("compact, three entries") << 3 << false;
+        QTest::newRow("indented, as another writer may leave it") << 3 << true;
+        QTest::newRow("more than a save keeps") << 103 << false;
+        QTest::newRow("empty list") << 0 << false;
+    }
+
+    void oneValueHistoryIsRewrittenInPartsOnce()
+    {
+        QFETCH(int, entries);
+        QFETCH(bool, indented);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.sqlite"));
+        const QList<DiagnosisRecord> history = photographedHistory(entries);
+        {
+            SqliteSettingsStore store(path);
+            store.setData(QStringLiteral("history"), QJsonDocument(recordsToJson(history))
+                                                             .toJson(indented ? QJsonDocument::Indented : QJsonDocument::Compact));
+        }
+        const qsizetype partsForm = 2 * qMax(entries, 1) + (entries == 0 ? 0 : 1);
+        {
+            SqliteSettingsStore store(path);
+            AppState state(&store);
+            QCOMPARE(state.history(), history);
+            // Nothing is written on the GUI thread while the state is made.
+            QCOMPARE(store.lastChange(), quint64(0));
+            QTRY_COMPARE(store.dataParts(QStringLiteral("history"))->size(), partsForm);
+            settleWorkers();
+            QCOMPARE(store.lastChange(), quint64(1));
+            QVERIFY(store.waitForWrites());
+            QCOMPARE(state.history(), history);
+        }
+        SqliteSettingsStore store(path);
+        QCOMPARE(store.dataParts(QStringLiteral("history"))->size(), partsForm);
+        AppState restarted(&store);
+        const QList<DiagnosisRecord> loaded = restarted.history();
+        QCOMPARE(loaded, history);
+        for (qsizetype i = 0; i < loaded.size(); ++i)
+            QCOMPARE(loaded.at(i).imageData.toOptional(), history.at(i).imageData.toOptional());
+        settleWorkers();
+        QCOMPARE(store.lastChange(), quint64(0));
+    }
+
+    // A buffer that cannot be read stays as it is: only a save replaces it (keeping it aside).
+    void unreadableOneValueHistoryIsNotRewritten()
+    {
+        QTemporaryDir dir;
+        SqliteSettingsStore store(dir.filePath(QStringLiteral("settings.sqlite")));
+        QByteArray buffer = QJsonDocument(recordsToJson(photographedHistory(2))).toJson(QJsonDocument::Compact);
+        buffer.replace("\"applied\":false", "\"applied\":null");
+        store.setData(QStringLiteral("history"), buffer);
+        const quint64 written = store.lastChange();
+        AppState state(&store);
+        QVERIFY(state.history().isEmpty());
+        settleWorkers();
+        QCOMPARE(store.lastChange(), written);
+        QCOMPARE(store.dataParts(QStringLiteral("history")), QByteArrayList { buffer });
+    }
+
+    // The farmer's change made while the rewrite is still on its way is what the store keeps:
+    // the late rewrite never puts the history back as it was found.
+    void changeBeforeTheRewriteLandsIsKept_data()
+    {
+        QTest::addColumn<bool>("workerDone");
+        QTest::newRow("rewrite still waiting for a worker") << false;
+        QTest::newRow("rewrite encoded, its hand-over queued") << true;
+    }
+
+    void changeBeforeTheRewriteLandsIsKept()
+    {
+        QFETCH(bool, workerDone);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.sqlite"));
+        QList<DiagnosisRecord> history = photographedHistory(3);
+        {
+            SqliteSettingsStore store(path);
+            store.setData(QStringLiteral("history"), QJsonDocument(recordsToJson(history)).toJson(QJsonDocument::Compact));
+        }
+        {
+            SqliteSettingsStore store(path);
+            auto held = std::make_unique<HeldWorkerPool>();
+            QVERIFY(held->waitUntilHeld());
+            AppState state(&store);
+            if (workerDone) {
+                held.reset();
+                QThreadPool::globalInstance()->waitForDone();
+            }
+            QVERIFY(state.setApplied(history.at(2).id, true));
+            history[2].applied = true;
+            DiagnosisRecord added = makeRecord(7);
+            QList<DiagnosisRecord> withNew = state.history();
+            withNew.prepend(added);
+            state.setHistory(withNew);
+            history.prepend(added);
+            held.reset();
+            settleWorkers();
+            QCOMPARE(state.history(), history);
+            QCOMPARE(storedList<DiagnosisRecord>(store, QStringLiteral("history")), history);
+            // The two saves, and no rewrite after them.
+            QCOMPARE(store.lastChange(), quint64(2));
+        }
+        SqliteSettingsStore store(path);
+        QCOMPARE(store.dataParts(QStringLiteral("history"))->size(), 2 * history.size() + 1);
+        QCOMPARE(AppState(&store).history(), history);
+    }
+
     void historyThroughSqliteStore()
     {
         QTemporaryDir dir;

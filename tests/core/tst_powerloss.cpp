@@ -5,6 +5,7 @@
 // change the store acknowledged as durable. Writers known to be unsafe must be caught by the
 // same check, or the check would be blind.
 
+#include "appstate.h"
 #include "memorysettingsstore.h"
 #include "recordingvfs.h"
 #include "sqlitesettingsstore.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -332,6 +334,57 @@ private Q_SLOTS:
         qInfo("%d disk states at %d crash points: %d torn, %d older than acknowledged", verdicts.states,
               verdicts.crashPoints, verdicts.torn, verdicts.older);
         QVERIFY(verdicts.states > 1000);
+        QCOMPARE(verdicts.torn, 0);
+        QCOMPARE(verdicts.older, 0);
+    }
+
+    // A history found as one value (another writer's form) and rewritten into the store's parts
+    // at start: a power cut anywhere in the rewrite leaves one whole history, the value as it
+    // was found or its parts, never a mix and never nothing; both read back as every entry.
+    void oneValueHistoryRewriteSurvivesPowerCuts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.sqlite"));
+        QRandomGenerator random(31);
+        QList<DiagnosisRecord> history;
+        for (int i = 0; i < 6; ++i) {
+            DiagnosisRecord record;
+            record.organ = QStringLiteral("fruit");
+            record.province = QStringLiteral("Litoral");
+            record.diagnosis.conditionDetected = QStringLiteral("Mazorca negra %1").arg(i);
+            record.imageData = letters(random, 6000 + 1000 * i);
+            history.append(record);
+        }
+        const QByteArray oneValue = QJsonDocument(recordsToJson(history)).toJson(QJsonDocument::Indented);
+        QList<RecordingVfs::Op> ops;
+        Moments moments;
+        MemorySettingsStore mirror;
+        moments.add(0, digest(mirror));
+        {
+            RecordingVfs vfs;
+            {
+                SqliteSettingsStore store(path);
+                QVERIFY(store.isPersistent());
+                connect(&store, &SqliteSettingsStore::madeDurable, &store, [&vfs](quint64 change) { vfs.mark(change); },
+                        Qt::DirectConnection);
+                store.setData(QStringLiteral("history"), oneValue);
+                mirror.setData(QStringLiteral("history"), oneValue);
+                moments.add(1, digest(mirror));
+                QVERIFY(store.waitForWrites());
+                AppState state(&store);
+                QTRY_VERIFY(store.dataParts(QStringLiteral("history"))->size() > 1);
+                QVERIFY(store.waitForWrites());
+                mirror.setData(QStringLiteral("history"), *store.data(QStringLiteral("history")));
+                moments.add(2, digest(mirror));
+                QCOMPARE(store.lastChange(), quint64(2));
+            }
+            ops = vfs.ops();
+        }
+        QCOMPARE(AppState(&mirror).history(), history);
+        const Verdicts verdicts = judge(ops, moments, dir.path(), 120);
+        qInfo("%d disk states at %d crash points: %d torn, %d older than acknowledged", verdicts.states,
+              verdicts.crashPoints, verdicts.torn, verdicts.older);
+        QVERIFY(verdicts.states > 100);
         QCOMPARE(verdicts.torn, 0);
         QCOMPARE(verdicts.older, 0);
     }

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -165,6 +167,7 @@ private slots:
 
     void instantCalendar();
     void defaultsAndHashing();
+    void storedPhotoDecodesOnFirstUse();
 };
 
 void TestRecords::organ()
@@ -728,6 +731,54 @@ void TestRecords::defaultsAndHashing()
     QVERIFY(copy != a);
     QCOMPARE(QSet<DiagnosisRecord>({ a, copy, a }).size(), 2);
     QCOMPARE(QSet<Organ>({ Organ::leaf, Organ::leaf, Organ::stem }).size(), 2);
+}
+
+// A photo read as stored Base64 text: decoded once, on first use, by whichever thread asks
+// first, the same bytes for every copy; its text goes back out as it came in.
+void TestRecords::storedPhotoDecodesOnFirstUse()
+{
+    QByteArray bytes(30000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 13) % 256);
+    const QByteArray text = bytes.toBase64();
+    const auto photo = PhotoData::fromBase64(text);
+    QVERIFY(photo);
+    QVERIFY(!photo->isEmpty());
+    QVERIFY(photo->isEncoded());
+    QCOMPARE(photo->base64(), text);
+    QVERIFY(PhotoData::fromBase64("")->isEmpty());
+    QVERIFY(PhotoData().isEmpty());
+    DiagnosisRecord record;
+    record.imageData = *photo;
+    QCOMPARE(record.toJson().value(QLatin1String("imageData")).toString().toLatin1(), text);
+
+    QList<PhotoData> copies(8, *photo);
+    QList<QByteArray> seen(copies.size());
+    std::vector<std::thread> readers;
+    for (qsizetype i = 0; i < copies.size(); ++i)
+        readers.emplace_back([&copies, &seen, i] { seen[i] = *copies.at(i); });
+    for (std::thread &reader : readers)
+        reader.join();
+    for (const QByteArray &read : std::as_const(seen))
+        QCOMPARE(read, bytes);
+    QVERIFY(!photo->isEncoded());
+    QCOMPARE(photo->base64(), text);
+
+    // A copy given other bytes is a photo of its own.
+    copies[0] = QByteArray("otra");
+    QCOMPARE(**photo, bytes);
+    QVERIFY(copies.at(0) != *photo);
+    QVERIFY(copies.at(1) == *photo);
+
+    // Texts that differ only in the unused bits of the last group are the same photo.
+    QCOMPARE(*PhotoData::fromBase64("QR=="), *PhotoData::fromBase64("QQ=="));
+    QCOMPARE(**PhotoData::fromBase64("QR=="), QByteArray("A"));
+    QVERIFY(*PhotoData::fromBase64("QQ==") != *PhotoData::fromBase64("Qg=="));
+    QCOMPARE(qHash(*PhotoData::fromBase64("QR==")), qHash(PhotoData(QByteArray("A"))));
+    QVERIFY(!PhotoData::fromBase64("QQ="));
+    QVERIFY(!PhotoData::fromBase64("Q==="));
+    QVERIFY(!PhotoData::fromBase64("Q=Q="));
+    QVERIFY(!PhotoData::fromBase64("QQ-="));
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -8,12 +8,14 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 
@@ -32,6 +34,27 @@ struct Returned
     int save = 0;
     qint64 atMs = 0;
 };
+
+// A full history of camera-sized photos, as another writer leaves it: one stored value.
+const QList<DiagnosisRecord> &oneValueHistory()
+{
+    static const QList<DiagnosisRecord> history = [] {
+        QRandomGenerator random(99);
+        QList<DiagnosisRecord> records;
+        for (int i = 0; i < 60; ++i) {
+            DiagnosisRecord record;
+            record.organ = QStringLiteral("fruit");
+            record.province = QStringLiteral("Litoral");
+            record.diagnosis.description = QStringLiteral("entry %1").arg(i);
+            QByteArray photo(150 * 1024, Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / qsizetype(sizeof(quint32)));
+            record.imageData = photo;
+            records.append(record);
+        }
+        return records;
+    }();
+    return history;
+}
 
 } // namespace
 
@@ -132,6 +155,63 @@ private Q_SLOTS:
             QVERIFY(onDisk >= newest);
             QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo(path + QStringLiteral("-wal")).size() == 0);
         }
+    }
+
+    void killedWhileRewritingOneValueHistory_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (const int delay : { 0, 20, 40, 50, 60, 70, 80, 100, 150, 300 })
+            QTest::addRow("kill -9 %d ms after the start", delay) << delay;
+    }
+
+    // A start that finds the history as one value rewrites it into parts; killed at any point of
+    // that, the next start finds one whole history, in one form or the other, every entry and
+    // photo as it was; once the rewrite was reported on disk, in parts.
+    void killedWhileRewritingOneValueHistory()
+    {
+        QFETCH(int, delayMs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.sqlite"));
+        const QList<DiagnosisRecord> &history = oneValueHistory();
+        {
+            SqliteSettingsStore store(path);
+            store.setData(QStringLiteral("history"), QJsonDocument(recordsToJson(history)).toJson(QJsonDocument::Compact));
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bool ready = false;
+        bool durable = false;
+        const auto readLines = [&] {
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                ready = ready || line == "ready";
+                durable = durable || line == "durable";
+            }
+        };
+        connect(&child, &QProcess::readyReadStandardOutput, &child, readLines);
+        QSignalSpy finished(&child, &QProcess::finished);
+        child.start(QStringLiteral(SAVING_BURST), { path, QStringLiteral("rewrite") });
+        QVERIFY(child.waitForStarted());
+        // Waited for as it comes, not polled: the rewrite takes a few milliseconds.
+        while (!ready && child.waitForReadyRead(60000))
+            readLines();
+        QVERIFY(ready);
+        QThread::usleep(ulong(delayMs) * 1000);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(finished.wait(60000));
+        readLines();
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        SqliteSettingsStore store(path);
+        const auto parts = store.dataParts(QStringLiteral("history"));
+        QVERIFY(parts);
+        qInfo("killed %d ms after the start: the history is in %s", delayMs,
+              parts->size() == 1 ? "its one value" : "the store's parts");
+        if (durable)
+            QCOMPARE(parts->size(), 2 * history.size() + 1);
+        QVERIFY(parts->size() == 1 || parts->size() == 2 * history.size() + 1);
+        const AppState state(&store);
+        QCOMPARE(state.history(), history);
     }
 };
 

@@ -248,7 +248,7 @@ int main(int argc, char *argv[])
         entry.organ = waiting.at(i).organ;
         entry.province = waiting.at(i).province;
         entry.upload = waiting.at(i).imageData.value_or(QByteArray());
-        entry.imageData = waiting.at(i).imageData;
+        entry.imageData = waiting.at(i).imageData.toOptional();
         entry.failure = QStringLiteral("Sin conexión. Se enviará cuando vuelva la señal.");
         state.pending()->keep(entry);
     }

@@ -104,9 +104,8 @@ void RecordRowModel::refreshThumbnail()
 {
     ThumbnailState state = ThumbnailState::Logo;
     QImage image;
-    const QByteArray photo = m_record.imageData.value_or(QByteArray());
-    if (m_hasRecord && !photo.isEmpty() && m_thumbnails) {
-        const ThumbnailCache::Lookup found = m_thumbnails->lookup(m_record.id, photo, m_thumbnailPixels);
+    if (m_hasRecord && !m_record.imageData.isEmpty() && m_thumbnails) {
+        const ThumbnailCache::Lookup found = m_thumbnails->lookup(m_record.id, m_record.imageData, m_thumbnailPixels);
         switch (found.status) {
         case ThumbnailCache::Status::Pending: state = ThumbnailState::Loading; break;
         case ThumbnailCache::Status::Ready: state = ThumbnailState::Photo; image = found.image; break;

@@ -21,7 +21,7 @@ ThumbnailCache::ThumbnailCache(QObject *parent)
 {
 }
 
-ThumbnailCache::Lookup ThumbnailCache::lookup(const QUuid &id, const QByteArray &photo, int pixels)
+ThumbnailCache::Lookup ThumbnailCache::lookup(const QUuid &id, const PhotoData &photo, int pixels)
 {
     const Key key{id, pixels};
     const auto cached = [this, &key]() -> std::optional<Lookup> {
@@ -46,13 +46,13 @@ ThumbnailCache::Lookup ThumbnailCache::lookup(const QUuid &id, const QByteArray 
     return {};
 }
 
-QCoro::Task<> ThumbnailCache::decode(Key key, QByteArray photo)
+QCoro::Task<> ThumbnailCache::decode(Key key, PhotoData photo)
 {
     QPointer<ThumbnailCache> self(this);
     const int pixels = key.pixels;
     // A named future: GCC 12 destroys a lambda temporary inside a co_await operand twice, which
     // drops the captured photo's reference count once too often.
-    QFuture<QImage> decoded = QtConcurrent::run([photo, pixels] { return decodeThumbnail(photo, pixels); });
+    QFuture<QImage> decoded = QtConcurrent::run([photo, pixels] { return decodeThumbnail(*photo, pixels); });
     QImage image = co_await decoded;
     if (!self)
         co_return;

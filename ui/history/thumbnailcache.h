@@ -4,6 +4,8 @@
 // a row shows and kept for every screen that lists the same entries (history and home). QML
 // reaches one per engine as the singleton ThumbnailCache.
 
+#include "photodata.h"
+
 #include <QByteArray>
 #include <QCache>
 #include <QHash>
@@ -35,8 +37,9 @@ public:
 
     // The thumbnail of entry id's photo at pixels × pixels. The first ask starts the decoding
     // and answers Pending; ready() follows on this object's thread. An entry's photo never
-    // changes, so the id (with the size) names the result.
-    [[nodiscard]] Lookup lookup(const QUuid &id, const QByteArray &photo, int pixels);
+    // changes, so the id (with the size) names the result. A photo still held as stored text
+    // is decoded on the worker too.
+    [[nodiscard]] Lookup lookup(const QUuid &id, const PhotoData &photo, int pixels);
 
     // Decodes bytes straight to a centred square of pixels × pixels (the JPEG decoder scales
     // while it reads, so a large photo never lands whole in memory). Null when the bytes are not
@@ -58,7 +61,7 @@ private:
         friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.id, key.pixels); }
     };
 
-    QCoro::Task<> decode(Key key, QByteArray photo);
+    QCoro::Task<> decode(Key key, PhotoData photo);
 
     // Thumbnails by cost in bytes; a null image marks bytes that are not an image.
     QCache<Key, QImage> m_images;

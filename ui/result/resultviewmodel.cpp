@@ -325,11 +325,12 @@ void ResultViewModel::decodeHeader()
 }
 
 QCoro::Task<> ResultViewModel::decodeHeaderTask(QPointer<ResultViewModel> screen, quint64 generation,
-                                                std::optional<QByteArray> bytes)
+                                                PhotoData photo)
 {
     // Photos and the fallback picture are large enough to stall a frame: decode on a worker.
     // Named before it is awaited: GCC 12 destroys the temporaries of a co_await expression twice.
-    auto decoding = QtConcurrent::run(decodedHeader, bytes);
+    // A photo read from the stored history is still Base64 text: that decoding runs there too.
+    auto decoding = QtConcurrent::run([photo] { return decodedHeader(photo.toOptional()); });
     const auto [image, fallback] = co_await decoding;
     if (!screen || screen->m_headerGeneration != generation)
         co_return;

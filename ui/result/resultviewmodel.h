@@ -146,7 +146,7 @@ private:
                                    ShareCardContent content);
     void setShareStatus(const QString &status, bool sharing);
     static QCoro::Task<> decodeHeaderTask(QPointer<ResultViewModel> screen, quint64 generation,
-                                          std::optional<QByteArray> bytes);
+                                          PhotoData photo);
 
     DiagnosisRecord m_record;
     QHash<QString, QString> m_translated;

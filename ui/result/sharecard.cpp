@@ -114,7 +114,7 @@ ShareCardContent ShareCardContent::of(const DiagnosisRecord &record, const QStri
 {
     const Diagnosis &diagnosis = record.diagnosis;
     ShareCardContent content;
-    content.photo = record.imageData;
+    content.photo = record.imageData.toOptional();
     content.condition = condition;
     content.crop = diagnosis.cropDetected.value_or(u"Cultivo"_s);
     content.severity = diagnosis.severityLabel();
