@@ -9,6 +9,7 @@
 #include "desktopaccessibility.h"
 #include "desktoprendering.h"
 #include "desktopservices.h"
+#include "framelog.h"
 #include "geocoder.h"
 #include "locationprovider.h"
 #include "quitsignals.h"
@@ -49,6 +50,8 @@ struct DesktopSettings
     // Origins that replace the configured backend and weather service (a stand-in on any port).
     QString backendOrigin = qEnvironmentVariable("BROTELA_BACKEND_URL");
     QString weatherOrigin = qEnvironmentVariable("BROTELA_WEATHER_URL");
+    // A line per frame drawn on the error stream, for the frame benchmarks.
+    bool frameLog = qEnvironmentVariableIsSet("BROTELA_FRAME_LOG");
 };
 
 // BrotelaApp: owns the state and the services for the whole run; the state is made once,
@@ -57,7 +60,8 @@ class BrotelaApp
 {
 public:
     explicit BrotelaApp(const DesktopSettings &settings)
-        : m_store(SqliteSettingsStore::defaultFilePath())
+        : m_frameLog(settings.frameLog)
+        , m_store(SqliteSettingsStore::defaultFilePath())
         , m_services(m_store, DesktopServices::Settings{.cameraImage = settings.cameraImage})
         , m_locationProvider(PositioningLocationProvider::createForDesktop(settings.nmeaLog))
         , m_state(&m_store)
@@ -95,7 +99,10 @@ public:
         // The speech engine's start-up (speech-dispatcher and its voice modules) would compete
         // with the first frame; it connects once that frame is on screen, well before a farmer
         // can ask for anything to be read aloud.
-        if (auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst()))
+        auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        if (window && m_frameLog)
+            watchAppFrames(window);
+        if (window)
             QObject::connect(window, &QQuickWindow::frameSwapped, &m_engine, [this] { m_services.connectSpeech(); },
                              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
@@ -108,6 +115,8 @@ public:
 
 private:
     static constexpr int reduceMotionWaitMs = 250;
+
+    bool m_frameLog;
 
     // Asked first, so that the desktop answers while the rest is built.
     DesktopAccessibility::ReduceMotionQuestion m_reduceMotion;
