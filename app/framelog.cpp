@@ -100,6 +100,6 @@ void watchAppFrames(QQuickWindow *window)
     new FrameLog(window,
                  {NamedValue{window, QStringLiteral("contentView"), {}, "clock"},
                   NamedValue{window, QStringLiteral("assistantSheet"), "presentation", "sheetPanel/offset"}},
-                 {QStringLiteral("navHome"), QStringLiteral("navHistory"), QStringLiteral("navProfile"),
-                  QStringLiteral("navAssistant")});
+                 {QStringLiteral("navHome"), QStringLiteral("navHistory"), QStringLiteral("navCamera"),
+                  QStringLiteral("navProfile"), QStringLiteral("navAssistant"), QStringLiteral("scanBack")});
 }

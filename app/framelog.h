@@ -45,5 +45,6 @@ private:
 };
 
 // The app's own watch: the tab change's clock (0 to 1, 1 when still) and how far the assistant
-// sheet's panel stands below its open place; the bar's buttons are the items placed.
+// sheet's panel stands below its open place; the bar's buttons and the scan screen's way back
+// home are the items placed.
 void watchAppFrames(QQuickWindow *window);

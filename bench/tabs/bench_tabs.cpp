@@ -2,7 +2,8 @@
 // full history of 100 entries with their photos) under the display the run is given (Xvfb with
 // Mesa's software OpenGL): pointer presses and releases sent into the X server, as a finger's
 // reach the window, on the bar's "Mi finca" (a first visit), "Inicio" (back home, a screen seen
-// before), "Perfil" (a first visit) and "Asistente" (the sheet rising). Each tap is timed to
+// before), "Perfil" (a first visit), the camera button (the scan screen, made at every visit, as
+// it starts the camera as it is made) and its way back home, and "Asistente" (the sheet rising). Each tap is timed to
 // the first swapped frame in which the change has moved, and every frame of the change is timed
 // until it comes to rest. The floor is a bare Qt Quick window whose MouseArea slides a band,
 // tapped and read the same way in the same run. Both programs write one line per swapped frame
@@ -79,6 +80,8 @@ struct DataHome
         state.setLanguage(QStringLiteral("es"));
         state.setProvince(QStringLiteral("Litoral"));
         store.setString(DesktopPermissions::storeKey(Permissions::Resource::Location), QStringLiteral("Denied"));
+        // No camera here: the scan screen shows its picture and its message, with no prompt over it.
+        store.setString(DesktopPermissions::storeKey(Permissions::Resource::Camera), QStringLiteral("Denied"));
         valid = !photo.stored.isEmpty();
     }
 
@@ -279,13 +282,13 @@ std::optional<Change> tapAndFollow(Watched &program, Pointer &pointer, const QBy
 // The taps of one run of the app, and of the floor.
 struct AppRun
 {
-    Change history, home, profile, sheet;
+    Change history, home, profile, scan, scanBack, sheet;
 };
 
 std::optional<AppRun> runApp(const QString &dataHome, const QString &cores, Pointer &pointer)
 {
     Watched app(QStringLiteral(BROTELA_APP), cores, dataHome);
-    if (!app.readUntil(20000, [&] { return app.items.size() >= 4; }))
+    if (!app.readUntil(20000, [&] { return app.items.size() >= 6; }))
         return std::nullopt;
     app.idle(firstTapWaitMs);
     AppRun run;
@@ -297,10 +300,14 @@ std::optional<AppRun> runApp(const QString &dataHome, const QString &cores, Poin
     app.idle(betweenTapsMs);
     const auto profile = tab("navProfile");
     app.idle(betweenTapsMs);
+    const auto scan = tab("navCamera");
+    app.idle(betweenTapsMs);
+    const auto scanBack = tab("scanBack");
+    app.idle(betweenTapsMs);
     const auto sheet = tapAndFollow(app, pointer, "navAssistant", 1, qQNaN(), 0);
-    if (!history || !home || !profile || !sheet)
+    if (!history || !home || !profile || !scan || !scanBack || !sheet)
         return std::nullopt;
-    return AppRun{*history, *home, *profile, *sheet};
+    return AppRun{*history, *home, *profile, *scan, *scanBack, *sheet};
 }
 
 std::optional<std::vector<Change>> runFloor(const QString &cores, Pointer &pointer)
@@ -411,6 +418,8 @@ void report(const char *label, const Results &kept)
     tapLine("\"Mi finca\" (first visit)", each(kept.app, [](const AppRun &run) { return run.history.tapMs; }));
     tapLine("\"Perfil\" (first visit)", each(kept.app, [](const AppRun &run) { return run.profile.tapMs; }));
     tapLine("\"Inicio\" (seen before)", each(kept.app, [](const AppRun &run) { return run.home.tapMs; }));
+    tapLine("camera (scan, made anew)", each(kept.app, [](const AppRun &run) { return run.scan.tapMs; }));
+    tapLine("scan's way back home", each(kept.app, [](const AppRun &run) { return run.scanBack.tapMs; }));
     tapLine("\"Asistente\" (sheet)", each(kept.app, [](const AppRun &run) { return run.sheet.tapMs; }));
     const auto motionLine = [&](const char *what, Change AppRun::*change) {
         const double fps = median(each(kept.app, [&](const AppRun &run) { return (run.*change).fps(); }));
@@ -423,6 +432,8 @@ void report(const char *label, const Results &kept)
     motionLine("slide to \"Mi finca\"", &AppRun::history);
     motionLine("slide to \"Inicio\"", &AppRun::home);
     motionLine("slide to \"Perfil\"", &AppRun::profile);
+    motionLine("slide to the scan", &AppRun::scan);
+    motionLine("slide back home", &AppRun::scanBack);
     motionLine("assistant sheet rise", &AppRun::sheet);
 }
 

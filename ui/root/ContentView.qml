@@ -70,13 +70,15 @@ Item {
         TabScreen {
             id: homeSlot
             stage: rootState
+            area: screens
             screen: ContentViewModel.Home
-            standby: true
+            standby: root.firstFrameShown
             sourceComponent: HomeView { objectName: "homeView" }
         }
         TabScreen {
             id: scanSlot
             stage: rootState
+            area: screens
             screen: ContentViewModel.Scan
             source: root.laterScreens[0]
             screenName: "scanView"
@@ -93,16 +95,18 @@ Item {
         TabScreen {
             id: historySlot
             stage: rootState
+            area: screens
             screen: ContentViewModel.History
-            standby: true
+            standby: root.firstFrameShown
             source: root.laterScreens[1]
             screenName: "historyView"
         }
         TabScreen {
             id: profileSlot
             stage: rootState
+            area: screens
             screen: ContentViewModel.Profile
-            standby: true
+            standby: root.firstFrameShown
             source: root.laterScreens[2]
             screenName: "profileView"
         }
@@ -143,33 +147,45 @@ Item {
     // stay put, the incoming one fading in over the outgoing one, which stays whole until it
     // goes. Screens hear appeared() once they are in view and disappeared() before they go.
     //
-    // A standby screen is built ahead, in the background and hidden, once the first frame is
-    // up, and built anew the same way each time one of it has left the stage.
+    // A standby screen is built ahead, in the background and hidden, and built anew the same way
+    // each time one of it has left the stage.
     component TabScreen: Loader {
         id: slot
 
         required property int screen
         required property ContentViewModel stage
         property string screenName
+        // Where the screen stands while on stage.
+        required property Item area
+        // Made ahead while this holds.
         property bool standby: false
         readonly property bool entering: stage.screen === screen
         readonly property bool leaving: stage.leavingScreen === screen
         readonly property bool shown: stage.shownScreen === screen
         // The screen held is one that has been on stage: once off it, it goes.
         property bool spent: false
-        readonly property bool ready: standby && !spent && root.firstFrameShown
+        readonly property bool ready: standby && !spent
 
-        width: parent.width
-        height: parent.height
-        active: entering || leaving || ready
-        visible: entering || leaving
-        // A screen wanted on stage is finished at once if its build is still under way.
-        asynchronous: ready && !entering && !leaving
+        readonly property bool staged: entering || leaving
+
+        // A screen made ahead waits outside the window, its build too: neither drawn nor
+        // reached by a finger or a screen reader until its tab is chosen.
+        parent: staged ? area : null
+        width: area.width
+        height: area.height
+        active: staged || ready
+        visible: staged
+        // Made ahead in pieces between frames; a screen wanted on stage is finished at once if
+        // its build is still under way. Never tied to ready, so that no order of the bindings
+        // can start a build ahead in one piece.
+        asynchronous: !staged
         z: entering ? 1 : 0
-        onEnteringChanged: if (entering) spent = true
-        Component.onCompleted: if (entering) spent = true
+        // Marked from staged, not from entering: by then staged holds active up, so the screen
+        // made ahead is the one shown.
+        onStagedChanged: if (staged) spent = true
+        Component.onCompleted: if (staged) spent = true
         // The spent screen has gone: the next is made after this change of bindings is over.
-        onActiveChanged: if (!active && spent) Qt.callLater(() => { if (!slot.entering && !slot.leaving) slot.spent = false })
+        onActiveChanged: if (!active && spent) Qt.callLater(() => { if (!slot.staged) slot.spent = false })
         onShownChanged: tell(shown ? "appeared" : "disappeared")
 
         // The screens are loaded by file, so their signals and properties are reached by name.
@@ -197,7 +213,7 @@ Item {
         }
         Binding {
             target: slot.item
-            when: slot.item !== null && slot.screenName !== "" && slot.visible
+            when: slot.item !== null && slot.screenName !== "" && slot.staged
             property: "objectName"
             value: slot.screenName
         }
