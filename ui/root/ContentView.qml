@@ -86,8 +86,9 @@ Item {
             // change that follows it shows.
             function takeOrgan() {
                 const organ = rootState.takeScanOrgan()
-                if (organ !== "")
-                    item.model.organ = organ
+                const model = scanSlot.value("model", null)
+                if (organ !== "" && model)
+                    model.organ = organ
             }
             onLoaded: if (entering) takeOrgan()
             onEnteringChanged: if (entering && item) takeOrgan()
@@ -185,7 +186,12 @@ Item {
         onStagedChanged: if (staged) spent = true
         Component.onCompleted: if (staged) spent = true
         // The spent screen has gone: the next is made after this change of bindings is over.
-        onActiveChanged: if (!active && spent) Qt.callLater(() => { if (!slot.staged) slot.spent = false })
+        onActiveChanged: if (!active && spent) remake.start()
+        Timer {
+            id: remake
+            interval: 0
+            onTriggered: if (!slot.staged) slot.spent = false
+        }
         onShownChanged: tell(shown ? "appeared" : "disappeared")
 
         // The screens are loaded by file, so their signals and properties are reached by name.
