@@ -1,16 +1,17 @@
 // Tabs as a farmer's finger meets them, in the real app (language chosen, location answered, a
-// full history of 100 entries with their photos) under the display the run is given (Xvfb with
-// Mesa's software OpenGL): pointer presses and releases sent into the X server, as a finger's
-// reach the window, on the bar's "Mi finca" (a first visit), "Inicio" (back home, a screen seen
-// before), "Perfil" (a first visit), the camera button (the scan screen, made at every visit, as
-// it starts the camera as it is made) and its way back home, and "Asistente" (the sheet rising). Each tap is timed to
-// the first swapped frame in which the change has moved, and every frame of the change is timed
-// until it comes to rest. The floor is a bare Qt Quick window whose MouseArea slides a band,
-// tapped and read the same way in the same run. Both programs write one line per swapped frame
-// (the app's frame log), stamped with the monotonic clock this program reads too.
+// full history of 100 entries with their photos): pointer presses and releases sent into the X
+// server, as a finger's reach the window, on the bar's "Mi finca" (a first visit), "Inicio"
+// (back home, a screen seen before), "Perfil" (a first visit), the camera button (the scan
+// screen, made at every visit, as it starts the camera as it is made) and its way back home,
+// and "Asistente" (the sheet rising). Each tap is timed to the first swapped frame in which the
+// change has moved, and every frame of the change is timed until it comes to rest. The floor is
+// a bare Qt Quick window whose MouseArea slides a band, tapped and read the same way in the
+// same run. Both programs write one line per swapped frame (the app's frame log), stamped with
+// the monotonic clock this program reads too.
 //
-// Every row runs twice: on the cores this program is given, and with the app (and the floor)
-// held to two of them (the first two it is given, or BROTELA_BENCH_TWO_CORES, e.g. "0,1").
+// Every row runs twice, each on an X server of its own (Xvfb with Mesa's software OpenGL): on the
+// cores this program is given, and with the app, the floor and their X server held to two of
+// them (the first two it is given, or BROTELA_BENCH_TWO_CORES, e.g. "0,1").
 // The first tap comes 1.5 s after the home's first frame, the others 0.8 s after the change
 // before came to rest: a farmer's pace.
 
@@ -94,8 +95,9 @@ struct DataHome
 class Pointer
 {
 public:
-    Pointer()
-        : m_display(XOpenDisplay(nullptr))
+    explicit Pointer(const QByteArray &display)
+        : m_name(display)
+        , m_display(XOpenDisplay(display.constData()))
         , m_library(dlopen("libXtst.so.6", RTLD_NOW))
     {
         if (m_library) {
@@ -114,6 +116,7 @@ public:
     Pointer &operator=(const Pointer &) = delete;
 
     [[nodiscard]] bool valid() const { return m_display && m_motion && m_button; }
+    [[nodiscard]] QString name() const { return QString::fromLatin1(m_name); }
     void moveTo(int x, int y)
     {
         m_motion(m_display, -1, x, y, 0);
@@ -128,10 +131,48 @@ public:
 private:
     using MotionFn = int (*)(Display *, int, int, int, unsigned long);
     using ButtonFn = int (*)(Display *, unsigned int, int, unsigned long);
+    QByteArray m_name;
     Display *m_display;
     void *m_library;
     MotionFn m_motion = nullptr;
     ButtonFn m_button = nullptr;
+};
+
+// An X server of the run's own (Xvfb with GLX, as the suites use), held to the given cores with
+// the programs it shows, since it takes their frames; empty cores leave it free.
+class XServer
+{
+public:
+    explicit XServer(const QString &cores)
+    {
+        // The server writes its display number once it takes connections.
+        const QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                    QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("+extension"),
+                                    QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+        if (cores.isEmpty())
+            m_process.start(QStringLiteral("Xvfb"), arguments);
+        else
+            m_process.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores, QStringLiteral("Xvfb")} + arguments);
+        QByteArray number;
+        while (!number.endsWith('\n') && m_process.waitForReadyRead(10000))
+            number += m_process.readAllStandardOutput();
+        if (!number.trimmed().isEmpty())
+            m_name = ':' + number.trimmed();
+    }
+    ~XServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    [[nodiscard]] QByteArray name() const { return m_name; }
+
+private:
+    QProcess m_process;
+    QByteArray m_name;
 };
 
 struct Frame
@@ -144,9 +185,10 @@ struct Frame
 class Watched
 {
 public:
-    Watched(const QString &program, const QString &cores, const QString &dataHome)
+    Watched(const QString &program, const QString &cores, const QString &display, const QString &dataHome)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         environment.insert(QStringLiteral("BROTELA_FRAME_LOG"), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
@@ -287,7 +329,7 @@ struct AppRun
 
 std::optional<AppRun> runApp(const QString &dataHome, const QString &cores, Pointer &pointer)
 {
-    Watched app(QStringLiteral(BROTELA_APP), cores, dataHome);
+    Watched app(QStringLiteral(BROTELA_APP), cores, pointer.name(), dataHome);
     if (!app.readUntil(20000, [&] { return app.items.size() >= 6; }))
         return std::nullopt;
     app.idle(firstTapWaitMs);
@@ -312,7 +354,7 @@ std::optional<AppRun> runApp(const QString &dataHome, const QString &cores, Poin
 
 std::optional<std::vector<Change>> runFloor(const QString &cores, Pointer &pointer)
 {
-    Watched floor(QStringLiteral(BARE_WINDOW), cores, QDir::tempPath());
+    Watched floor(QStringLiteral(BARE_WINDOW), cores, pointer.name(), QDir::tempPath());
     if (!floor.readUntil(20000, [&] { return !floor.items.empty(); }))
         return std::nullopt;
     floor.idle(firstTapWaitMs);
@@ -357,12 +399,13 @@ QString twoCores()
 void tabs(benchmark::State &state, bool held)
 {
     static DataHome home;
-    Pointer pointer;
-    if (!home.valid || !pointer.valid()) {
-        state.SkipWithError("no photograph, no display or no XTest: run under xvfb-run");
+    const QString cores = held ? twoCores() : QString();
+    const XServer server(cores);
+    Pointer pointer(server.name());
+    if (!home.valid || server.name().isEmpty() || !pointer.valid()) {
+        state.SkipWithError("no photograph, no Xvfb or no XTest");
         return;
     }
-    const QString cores = held ? twoCores() : QString();
     // A first start fills the caches (files, fonts, shaders) that the measured ones find warm.
     runApp(home.dir.path(), cores, pointer);
     Results &kept = results()[held];
