@@ -10,6 +10,7 @@
 #include "desktoprendering.h"
 #include "desktopservices.h"
 #include "firstframe.h"
+#include "framelog.h"
 #include "geocoder.h"
 #include "locationprovider.h"
 #include "quitsignals.h"
@@ -52,6 +53,8 @@ struct DesktopSettings
     QString weatherOrigin = qEnvironmentVariable("BROTELA_WEATHER_URL");
     // A PNG to write the window's first frame to, as drawn (for the start benchmark).
     QString firstFrameFile = qEnvironmentVariable("BROTELA_FIRST_FRAME");
+    // A line per frame drawn on the error stream, for the frame benchmarks.
+    bool frameLog = qEnvironmentVariableIsSet("BROTELA_FRAME_LOG");
 };
 
 // BrotelaApp: owns the state and the services for the whole run; the state is made once,
@@ -60,7 +63,8 @@ class BrotelaApp
 {
 public:
     explicit BrotelaApp(const DesktopSettings &settings)
-        : m_store(SqliteSettingsStore::defaultFilePath())
+        : m_frameLog(settings.frameLog)
+        , m_store(SqliteSettingsStore::defaultFilePath())
         , m_services(m_store, DesktopServices::Settings{.cameraImage = settings.cameraImage})
         , m_locationProvider(PositioningLocationProvider::createForDesktop(settings.nmeaLog))
         , m_state(&m_store)
@@ -101,6 +105,8 @@ public:
         // can ask for anything to be read aloud.
         auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
         FirstFrame::saveTo(window, m_firstFrameFile);
+        if (window && m_frameLog)
+            watchAppFrames(window);
         if (window)
             QObject::connect(window, &QQuickWindow::frameSwapped, &m_engine, [this] { m_services.connectSpeech(); },
                              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
@@ -114,6 +120,8 @@ public:
 
 private:
     static constexpr int reduceMotionWaitMs = 250;
+
+    bool m_frameLog;
 
     // Asked first, so that the desktop answers while the rest is built.
     DesktopAccessibility::ReduceMotionQuestion m_reduceMotion;

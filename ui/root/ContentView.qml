@@ -56,9 +56,12 @@ Item {
 
     // Layer 1: the selected tab's screen and, while a change runs, the one leaving. Leaving a
     // tab destroys its screen, so returning builds it anew. Home is built with the root view;
-    // the other screens' files are compiled when first needed, or in the background once the
-    // first frame is up: with their controls and the camera they would otherwise load before
-    // that frame.
+    // once the first frame is up, the home, history and profile screens that are not in view
+    // are built in the background, hidden, a piece between frames, and a screen that leaves
+    // is built anew the same way: a tap then finds its screen made, fresh, and only has to show
+    // it. A tap that comes before its screen is done finishes the build at once. The scan
+    // screen starts the camera as it is made, so it is only made when its tab is chosen; its
+    // file is compiled in the background.
     Item {
         id: screens
         objectName: "screens"
@@ -67,33 +70,44 @@ Item {
         TabScreen {
             id: homeSlot
             stage: rootState
+            area: screens
             screen: ContentViewModel.Home
+            standby: root.firstFrameShown
             sourceComponent: HomeView { objectName: "homeView" }
         }
         TabScreen {
             id: scanSlot
             stage: rootState
+            area: screens
             screen: ContentViewModel.Scan
             source: root.laterScreens[0]
             screenName: "scanView"
-            // An organ asked for (a new scan of a diagnosis) holds for this one screen.
-            onLoaded: {
+            // An organ asked for (a new scan of a diagnosis) holds for the one screen the tab
+            // change that follows it shows.
+            function takeOrgan() {
                 const organ = rootState.takeScanOrgan()
-                if (organ !== "")
-                    item.model.organ = organ
+                const model = scanSlot.value("model", null)
+                if (organ !== "" && model)
+                    model.organ = organ
             }
+            onLoaded: if (entering) takeOrgan()
+            onEnteringChanged: if (entering && item) takeOrgan()
         }
         TabScreen {
             id: historySlot
             stage: rootState
+            area: screens
             screen: ContentViewModel.History
+            standby: root.firstFrameShown
             source: root.laterScreens[1]
             screenName: "historyView"
         }
         TabScreen {
             id: profileSlot
             stage: rootState
+            area: screens
             screen: ContentViewModel.Profile
+            standby: root.firstFrameShown
             source: root.laterScreens[2]
             screenName: "profileView"
         }
@@ -101,18 +115,19 @@ Item {
 
     readonly property list<url> laterScreens: [Qt.resolvedUrl("../scan/ScanView.qml"), Qt.resolvedUrl("../history/HistoryView.qml"),
                                                Qt.resolvedUrl("../profile/ProfileView.qml")]
-    // Held so that the background compilation is kept for the slots that load them later.
-    property list<Component> compiledLater
+    // Held so that the background compilation is kept for the slot that loads it later.
+    property Component compiledScan
+    // The first frame is on screen: from now on the screens not in view are built in the
+    // background.
+    property bool firstFrameShown: false
 
     Connections {
         id: firstFrame
         target: root.Window.window
         function onFrameSwapped() {
             firstFrame.enabled = false
-            const compiled = []
-            for (let i = 0; i < root.laterScreens.length; ++i)
-                compiled.push(Qt.createComponent(root.laterScreens[i], Component.Asynchronous))
-            root.compiledLater = compiled
+            root.firstFrameShown = true
+            root.compiledScan = Qt.createComponent(root.laterScreens[0], Component.Asynchronous)
         }
     }
 
@@ -132,19 +147,51 @@ Item {
     // fades in while the outgoing one leaves by the leading edge, fading out. Cross-fade: both
     // stay put, the incoming one fading in over the outgoing one, which stays whole until it
     // goes. Screens hear appeared() once they are in view and disappeared() before they go.
+    //
+    // A standby screen is built ahead, in the background and hidden, and built anew the same way
+    // each time one of it has left the stage.
     component TabScreen: Loader {
         id: slot
 
         required property int screen
         required property ContentViewModel stage
         property string screenName
+        // Where the screen stands while on stage.
+        required property Item area
+        // Made ahead while this holds.
+        property bool standby: false
         readonly property bool entering: stage.screen === screen
+        readonly property bool leaving: stage.leavingScreen === screen
         readonly property bool shown: stage.shownScreen === screen
+        // The screen held is one that has been on stage: once off it, it goes.
+        property bool spent: false
+        readonly property bool ready: standby && !spent
 
-        width: parent.width
-        height: parent.height
-        active: entering || stage.leavingScreen === screen
+        readonly property bool staged: entering || leaving
+
+        // A screen made ahead waits outside the window, its build too: neither drawn nor
+        // reached by a finger or a screen reader until its tab is chosen.
+        parent: staged ? area : null
+        width: area.width
+        height: area.height
+        active: staged || ready
+        visible: staged
+        // Made ahead in pieces between frames; a screen wanted on stage is finished at once if
+        // its build is still under way. Never tied to ready, so that no order of the bindings
+        // can start a build ahead in one piece.
+        asynchronous: !staged
         z: entering ? 1 : 0
+        // Marked from staged, not from entering: by then staged holds active up, so the screen
+        // made ahead is the one shown.
+        onStagedChanged: if (staged) spent = true
+        Component.onCompleted: if (staged) spent = true
+        // The spent screen has gone: the next is made after this change of bindings is over.
+        onActiveChanged: if (!active && spent) remake.start()
+        Timer {
+            id: remake
+            interval: 0
+            onTriggered: if (!slot.staged) slot.spent = false
+        }
         onShownChanged: tell(shown ? "appeared" : "disappeared")
 
         // The screens are loaded by file, so their signals and properties are reached by name.
@@ -172,7 +219,7 @@ Item {
         }
         Binding {
             target: slot.item
-            when: slot.item !== null && slot.screenName !== ""
+            when: slot.item !== null && slot.screenName !== "" && slot.staged
             property: "objectName"
             value: slot.screenName
         }

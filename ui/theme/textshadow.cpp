@@ -3,14 +3,39 @@
 #include "alphablur.h"
 #include "textpicture.h"
 
+#include <QCache>
+#include <QMutex>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Pictures made, shared by every shadow of the same look: a screen made anew (each return to
+// a tab builds its screen again) finds its shadows blurred already, as does a shadow whose
+// properties change and come back. Bounded in bytes; paint() may run on the render thread.
+constexpr qsizetype pictureCacheBytes = 16 * 1024 * 1024;
+
+QCache<QString, QImage> &pictures()
+{
+    static QCache<QString, QImage> cache(pictureCacheBytes);
+    return cache;
+}
+
+QMutex &picturesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+} // namespace
 
 TextShadow::TextShadow(QQuickItem *parent)
     : PaintedShape(parent)
 {
-    // Any change makes a new picture, before the repaint the change asks for.
+    // Any change asks for the picture of the new look, before the repaint the change asks for:
+    // made, or found among those made before.
     connect(this, &PaintedShape::changed, this, [this] { m_picture = {}; });
 }
 
@@ -42,6 +67,19 @@ QImage TextShadow::picture() const
         return m_picture;
     if (size.isEmpty())
         return {};
+    const QChar bar(u'|');
+    const QString key = QString::number(m_deviation) + bar + QString::number(m_verticalOffset) + bar
+                        + QString::number(m_lineHeight) + bar + QString::number(m_horizontalAlignment) + bar
+                        + QString::number(m_verticalAlignment) + bar + QString::number(size.width()) + bar
+                        + QString::number(size.height()) + bar + m_color.name(QColor::HexArgb) + bar
+                        + m_font.key() + bar + m_text;
+    {
+        const QMutexLocker locked(&picturesLock());
+        if (const QImage *made = pictures().object(key)) {
+            m_picture = *made;
+            return m_picture;
+        }
+    }
     const qreal e = extent();
     const qreal boxWidth = width() - 2 * e;
     const qreal boxHeight = height() - 2 * e;
@@ -55,6 +93,8 @@ QImage TextShadow::picture() const
                           QPointF(e, e + m_verticalOffset), QSizeF(boxWidth, boxHeight));
     }
     m_picture = AlphaBlur::shadow(coverage, m_deviation, m_color);
+    const QMutexLocker locked(&picturesLock());
+    pictures().insert(key, new QImage(m_picture), std::max<qsizetype>(1, m_picture.sizeInBytes()));
     return m_picture;
 }
 

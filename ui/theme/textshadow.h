@@ -52,7 +52,8 @@ public:
     [[nodiscard]] qreal extent() const;
 
     // The shadow as painted for the item's current size: the text in the box inset by extent(),
-    // moved by the offset, blurred and tinted.
+    // moved by the offset, blurred and tinted. Shadows of one look share one picture, blurred
+    // once.
     [[nodiscard]] QImage picture() const;
 
     void paint(QPainter *painter) override;
@@ -69,6 +70,6 @@ private:
     qreal m_lineHeight = 1;
     int m_horizontalAlignment = Qt::AlignLeft;
     int m_verticalAlignment = Qt::AlignTop;
-    // The last picture and the size it was made for; remade when anything changes.
+    // The last picture and the size it was made for; looked up again when anything changes.
     mutable QImage m_picture;
 };

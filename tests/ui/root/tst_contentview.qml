@@ -291,6 +291,65 @@ Item {
             compare(child(again, "searchInput").text, "")
         }
 
+        // Once the first frame is up, the screens not in view are made ahead, outside the
+        // window: the tap shows the one made, and a screen that has been on stage is never shown
+        // again; the next is made ahead anew, fresh.
+        function test_screensMadeAheadAreShownOnceAndOffTheWindow_data() {
+            return [
+                { tag: "Mi finca", slot: 2, button: "navHistory", screen: "historyView" },
+                { tag: "Perfil", slot: 3, button: "navProfile", screen: "profileView" },
+            ]
+        }
+
+        function test_screensMadeAheadAreShownOnceAndOffTheWindow(data) {
+            const view = makeView()
+            const slot = view.slots[data.slot]
+            tryCompare(slot, "status", Loader.Ready)
+            const ahead = slot.item
+            compare(ahead.Window.window, null)
+
+            mouseClick(child(view, data.button))
+            compare(view.currentScreen, ahead)
+            verify(ahead.Window.window !== null)
+            compare(ahead.objectName, data.screen)
+            settle(view)
+            compare(view.model.shownScreen, data.slot)
+
+            mouseClick(child(view, "navHome"))
+            settle(view)
+            tryVerify(() => slot.status === Loader.Ready && slot.item !== null)
+            const next = slot.item
+            verify(next !== ahead)
+            compare(next.Window.window, null)
+            mouseClick(child(view, data.button))
+            compare(view.currentScreen, next)
+        }
+
+        // A tab chosen while its screen is still being made ahead finishes the build at once:
+        // the change shows the screen from its first step and tells it when it is in view.
+        function test_tabChosenWhileItsScreenIsMadeShowsIt() {
+            const view = createTemporaryObject(contentComponent, stage)
+            verify(view)
+            // As the first frame does: the builds ahead begin, and without a turn of the event
+            // loop none can have finished.
+            view.firstFrameShown = true
+            const slot = view.slots[3]
+            compare(slot.status, Loader.Loading)
+            compare(slot.item, null)
+
+            view.model.tab = 3
+            const screen = view.currentScreen
+            verify(screen !== null)
+            compare(screen.objectName, "profileView")
+            verify(findChild(screen, "profileForm"))
+            compare(screen.x, view.width)
+            verify(screen.Window.window !== null)
+            settle(view)
+            compare(screen.x, 0)
+            compare(view.model.shownScreen, ContentViewModel.Profile)
+            compare(view.currentScreen, screen)
+        }
+
         function test_reduceMotionCrossFades() {
             Accessibility.reduceMotion = true
             const view = makeView()

@@ -62,6 +62,7 @@ private slots:
     void blurFollowsTheGaussian();
     void textShadowLiesUnderItsText();
     void textShadowFollowsLayout();
+    void textShadowsOfOneLookShareOnePicture();
     void gradientTextRunsTopToBottom();
 };
 
@@ -151,6 +152,31 @@ void TestShadows::textShadowFollowsLayout()
     QVERIFY(centroid(left.shadow.picture()).x() < middle.x() - 50);
     QVERIFY(std::abs(centroid(centred.shadow.picture()).x() - middle.x()) < 2);
     QVERIFY(std::abs(centroid(centred.shadow.picture()).y() - middle.y()) < 6);
+}
+
+// A screen made anew brings shadows of the look it had: they take the picture already blurred,
+// and so does a shadow whose look changes and comes back. A different look gets its own.
+void TestShadows::textShadowsOfOneLookShareOnePicture()
+{
+    Shaded first(QStringLiteral("Cacao"));
+    const QImage made = first.shadow.picture();
+    Shaded again(QStringLiteral("Cacao"));
+    QCOMPARE(again.shadow.picture().cacheKey(), made.cacheKey());
+
+    again.shadow.setColor(QColor(0, 0, 0, 102));
+    const QImage lighter = again.shadow.picture();
+    QVERIFY(lighter.cacheKey() != made.cacheKey());
+    QVERIFY(lighter != made);
+    again.shadow.setColor(Qt::black);
+    QCOMPARE(again.shadow.picture().cacheKey(), made.cacheKey());
+
+    Shaded other(QStringLiteral("Yuca"));
+    QVERIFY(other.shadow.picture() != made);
+    // The same text in a box of another size is laid out anew.
+    other.shadow.setText(QStringLiteral("Cacao"));
+    other.shadow.setSize(other.shadow.size() + QSizeF(10, 0));
+    QVERIFY(other.shadow.picture().cacheKey() != made.cacheKey());
+    QCOMPARE(other.shadow.picture().size(), made.size() + QSize(10, 0));
 }
 
 void TestShadows::gradientTextRunsTopToBottom()
