@@ -39,6 +39,9 @@ Column {
 
     // Each shown row learns whether it begins or ends the group, and spans the block.
     function placeRows() {
+        // Rows hidden as the section is torn down still call; by then the block is gone.
+        if (block === null)
+            return
         const shown = []
         for (let i = 0; i < block.children.length; ++i) {
             const row = block.children[i]

@@ -49,6 +49,11 @@ Item {
     }
 
     Component {
+        id: formLoader
+        Loader { anchors.fill: parent; sourceComponent: formComponent }
+    }
+
+    Component {
         id: stripes
         Item {
             anchors.fill: parent
@@ -122,6 +127,15 @@ Item {
             c.visible = true
             verify(a.first && !a.last)
             verify(!c.first && c.last)
+        }
+
+        function test_sectionTornDownQuietly() {
+            // Rows hidden as the form goes must not reach back into a section already gone.
+            failOnWarning(/./)
+            const loader = createTemporaryObject(formLoader, stage)
+            verify(findChild(loader.item, "a").first)
+            loader.active = false
+            wait(0)
         }
 
         function test_pickerListsAndReports() {
