@@ -87,15 +87,93 @@ Item {
         return true
     }
 
-    // Re-read before every frame the window draws, since any ancestor (a scrolling list, a
-    // sliding sheet) may have moved; a frame that changes it asks for one more, and a still
-    // window asks none.
+    // What lies behind is found again only once something it depends on may have changed: the
+    // tree along the ancestors (children, parents, order, visibility, size, fill) raises stale
+    // through the signals watched below. Whether an opaque rectangle covers this item also
+    // depends on where both are, which any ancestor (a scrolling list, a sliding sheet) may move
+    // without a signal reaching here, so those few answers are checked again before every frame.
+    property bool stale: true
+    property var watched: []
+    property var coverChecks: []
+
+    function invalidate() {
+        stale = true
+        if (material.Window.window)
+            material.Window.window.update()
+    }
+
+    function watch(list, item, signalNames) {
+        for (const name of signalNames) {
+            item[name].connect(material.invalidate)
+            list.push({ item: item, name: name })
+        }
+    }
+
+    function unwatch() {
+        // An item destroyed since has taken its connections with it.
+        for (const entry of watched) {
+            const signal = entry.item ? entry.item[entry.name] : undefined
+            if (signal)
+                signal.disconnect(material.invalidate)
+        }
+        watched = []
+    }
+
+    // Watches what findBehind() reads: every ancestor's children and fill, every child's
+    // visibility, size, order and fill, the window's colour; notes the rectangles that could
+    // cover this item and whether each does now.
+    function watchBehind() {
+        unwatch()
+        const list = []
+        const checks = []
+        watch(list, material, ["parentChanged"])
+        for (let node = material.parent; node; node = node.parent) {
+            watch(list, node, isRectangle(node) ? ["parentChanged", "childrenChanged", "colorChanged"]
+                                          : ["parentChanged", "childrenChanged"])
+            const children = node.children
+            for (let i = 0; i < children.length; ++i) {
+                const sibling = children[i]
+                if (sibling === material)
+                    continue
+                if (isRectangle(sibling)) {
+                    watch(list, sibling, ["visibleChanged", "opacityChanged", "zChanged", "widthChanged",
+                                          "heightChanged", "colorChanged", "radiusChanged"])
+                    checks.push({ item: sibling, covered: covers(sibling) })
+                } else {
+                    watch(list, sibling, ["visibleChanged", "opacityChanged", "zChanged", "widthChanged",
+                                          "heightChanged"])
+                }
+            }
+        }
+        if (material.Window.window)
+            watch(list, material.Window.window, ["colorChanged"])
+        watched = list
+        coverChecks = checks
+    }
+
+    function coversMoved() {
+        for (const check of coverChecks) {
+            if (!check.item || covers(check.item) !== check.covered)
+                return true
+        }
+        return false
+    }
+
+    // Before every frame the window draws: the copies re-placed, since any ancestor may have
+    // moved; a frame that changes them asks for one more, and a still window asks none.
     function track() {
         if (width <= 0 || height <= 0)
             return
-        const found = findBehind()
-        if (!sameBehind(found, behind))
-            behind = found
+        if (!backdrop && !stale && coversMoved())
+            stale = true
+        if (stale) {
+            stale = false
+            const found = findBehind()
+            if (!backdrop)
+                watchBehind()
+            if (!sameBehind(found, behind))
+                behind = found
+        }
         for (let i = 0; i < copies.count; ++i) {
             const copy = copies.itemAt(i)
             if (copy)
@@ -115,10 +193,13 @@ Item {
         function onAfterAnimating() { material.track() }
     }
 
-    onBackdropChanged: track()
-    onWidthChanged: track()
-    onHeightChanged: track()
-    Component.onCompleted: track()
+    // Sizes and the backdrop settle while the screen is built; the first frame finds what lies
+    // behind once they have.
+    onBackdropChanged: { unwatch(); invalidate() }
+    onWidthChanged: invalidate()
+    onHeightChanged: invalidate()
+    onVisibleChanged: invalidate()
+    Component.onDestruction: unwatch()
 
     // The copies of what lies behind, stacked as they are painted.
     Item {
@@ -153,6 +234,7 @@ Item {
                 }
                 ShaderEffectSource {
                     id: image
+                    objectName: "behindCopy"
                     anchors.fill: parent
                     visible: copy.source !== null
                     sourceItem: copy.source

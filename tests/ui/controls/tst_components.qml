@@ -60,6 +60,41 @@ Item {
             }
         }
 
+        // What lies behind the material changes after it is built: a sibling shows or moves in
+        // front, an opaque cover slides away, a list scrolls the material over a picture.
+        Component {
+            id: changingBehindComponent
+            Item {
+                anchors.fill: parent
+                property alias late: late
+                property alias cover: cover
+                property alias holder: holder
+                property alias list: list
+                property alias listMaterial: listMaterial
+                property alias picture: picture
+                property alias material: material
+                Rectangle { id: below; objectName: "below"; x: 0; y: 0; width: 390; height: 400; radius: 2; color: "navy" }
+                Rectangle { id: cover; x: 0; y: 0; width: 200; height: 200; color: "green" }
+                Rectangle { id: late; x: 10; y: 10; width: 80; height: 40; radius: 3; color: "red"; visible: false }
+                Item {
+                    id: holder
+                    x: 20
+                    y: 30
+                    FrostedMaterial { id: material; width: 100; height: 50 }
+                }
+                Rectangle { id: picture; x: 0; y: 420; width: 390; height: 400; color: "orange" }
+                Flickable {
+                    id: list
+                    x: 0
+                    y: 420
+                    width: 390
+                    height: 400
+                    contentHeight: 1200
+                    FrostedMaterial { id: listMaterial; x: 10; y: 300; width: 120; height: 60 }
+                }
+            }
+        }
+
         Component {
             id: sheetWithButton
             Sheet {
@@ -129,6 +164,48 @@ Item {
             compare(panel.y, sheet.topGap)
             tryCompare(panel, "opacity", 1)
             Accessibility.reduceMotion = false
+        }
+
+        function behindItems(material) {
+            return material.behind.filter(entry => entry.item !== undefined).map(entry => entry.item)
+        }
+
+        function test_materialFindsWhatChangesBehindIt() {
+            const scene = createTemporaryObject(changingBehindComponent, stage)
+            // Under the opaque cover, nothing further back shows.
+            tryVerify(() => behindItems(scene.material).length === 1
+                      && behindItems(scene.material)[0] === scene.cover)
+
+            // A sibling that appears behind it once built is blurred too...
+            scene.late.visible = true
+            tryVerify(() => behindItems(scene.material).indexOf(scene.late) >= 0)
+            // ...and no more once it is raised in front.
+            scene.late.z = 1
+            tryVerify(() => behindItems(scene.material).indexOf(scene.late) < 0)
+            verify(behindItems(scene.material).indexOf(scene.cover) >= 0)
+
+            // Moved out from under the cover, as a sheet slides: what lies further back shows.
+            scene.holder.x = 250
+            tryVerify(() => behindItems(scene.material).indexOf(scene.cover) >= 0
+                      && behindItems(scene.material)[0].objectName === "below")
+            // And back under it: only the cover again.
+            scene.holder.x = 20
+            tryVerify(() => behindItems(scene.material).length === 1
+                      && behindItems(scene.material)[0] === scene.cover)
+        }
+
+        function test_materialFollowsAScrollingList() {
+            const scene = createTemporaryObject(changingBehindComponent, stage)
+            const copy = () => findChild(scene.listMaterial, "behindCopy")
+            // The picture is the opaque thing behind the list: its part under the material is copied.
+            tryVerify(() => behindItems(scene.listMaterial).length === 1
+                      && behindItems(scene.listMaterial)[0] === scene.picture)
+            tryVerify(() => copy() !== null && copy().sourceItem === scene.picture)
+            tryCompare(copy(), "sourceRect", Qt.rect(10, 300, 120, 60))
+            scene.list.contentY = 150
+            tryCompare(copy(), "sourceRect", Qt.rect(10, 150, 120, 60))
+            scene.list.contentY = 20
+            tryCompare(copy(), "sourceRect", Qt.rect(10, 280, 120, 60))
         }
 
         function test_materialFollowsWhatLiesBehind() {
