@@ -14,11 +14,8 @@
 // Every timed frame of the app is read back in the app (BROTELA_FIRST_FRAME) and must show the
 // hero picture and the home's texts, or the path fails.
 
-#include "appstate.h"
-#include "desktoppermissions.h"
-#include "photoroad.h"
+#include "returningfarmer.h"
 #include "sqlitesettingsstore.h"
-#include "testjpeg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,30 +52,11 @@ struct DataHome
     {
         const QString folder = dir.filePath(appFolder);
         QDir().mkpath(folder);
-        const PreparedPhoto photo = PhotoRoad::fromEncoded(encodeJpeg(cameraPhotograph(), 92));
         SqliteSettingsStore store(folder + QStringLiteral("/settings.sqlite"));
-        {
-            AppState state(&store);
-            QList<DiagnosisRecord> history;
-            for (int i = 0; i < entries; ++i) {
-                DiagnosisRecord record;
-                record.organ = QStringLiteral("leaf");
-                record.province = QStringLiteral("Litoral");
-                record.diagnosis.cropDetected = QStringLiteral("Cacao");
-                record.diagnosis.conditionDetected = QStringLiteral("Mazorca negra");
-                record.diagnosis.severityLevel = QStringLiteral("alta");
-                record.diagnosis.confidence = 0.87;
-                record.imageData = photo.stored;
-                history.append(record);
-            }
-            state.setHistory(history);
-            state.setLanguage(QStringLiteral("es"));
-            state.setProvince(QStringLiteral("Litoral"));
-        }
-        store.setString(DesktopPermissions::storeKey(Permissions::Resource::Location), QStringLiteral("Denied"));
+        const bool photographed = fillReturningFarmer(store, entries);
         store.waitForWrites();
         const auto parts = store.dataParts(QStringLiteral("history"));
-        valid = !photo.stored.isEmpty() && parts && parts->size() > entries;
+        valid = photographed && parts && parts->size() > entries;
         if (oneBuffer && valid) {
             store.setData(QStringLiteral("history"), parts->join());
             store.waitForWrites();

@@ -15,11 +15,9 @@
 // The first tap comes 1.5 s after the home's first frame, the others 0.8 s after the change
 // before came to rest: a farmer's pace.
 
-#include "appstate.h"
 #include "desktoppermissions.h"
-#include "photoroad.h"
+#include "returningfarmer.h"
 #include "sqlitesettingsstore.h"
-#include "testjpeg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,28 +60,10 @@ struct DataHome
     {
         const QString folder = dir.filePath(QStringLiteral("Brotela/Brotela"));
         QDir().mkpath(folder);
-        const PreparedPhoto photo = PhotoRoad::fromEncoded(encodeJpeg(cameraPhotograph(), 92));
         SqliteSettingsStore store(folder + QStringLiteral("/settings.sqlite"));
-        AppState state(&store);
-        QList<DiagnosisRecord> history;
-        for (int i = 0; i < entries; ++i) {
-            DiagnosisRecord record;
-            record.organ = QStringLiteral("leaf");
-            record.province = QStringLiteral("Litoral");
-            record.diagnosis.cropDetected = QStringLiteral("Cacao");
-            record.diagnosis.conditionDetected = QStringLiteral("Mazorca negra");
-            record.diagnosis.severityLevel = QStringLiteral("alta");
-            record.diagnosis.confidence = 0.87;
-            record.imageData = photo.stored;
-            history.append(record);
-        }
-        state.setHistory(history);
-        state.setLanguage(QStringLiteral("es"));
-        state.setProvince(QStringLiteral("Litoral"));
-        store.setString(DesktopPermissions::storeKey(Permissions::Resource::Location), QStringLiteral("Denied"));
+        valid = fillReturningFarmer(store, entries);
         // No camera here: the scan screen shows its picture and its message, with no prompt over it.
         store.setString(DesktopPermissions::storeKey(Permissions::Resource::Camera), QStringLiteral("Denied"));
-        valid = !photo.stored.isEmpty();
     }
 
     QTemporaryDir dir;
