@@ -223,7 +223,8 @@ struct Verdicts
     int crashPoints = 0;
 };
 
-// Rebuilds disk states at crash points of the record and opens each with the real store.
+// Rebuilds disk states at crash points of the record and opens each with the real store;
+// what it found is printed with the run.
 Verdicts judge(const QList<RecordingVfs::Op> &ops, const Moments &moments, const QString &recordedFolder,
               qsizetype maxPoints)
 {
@@ -296,6 +297,8 @@ Verdicts judge(const QList<RecordingVfs::Op> &ops, const Moments &moments, const
                 ++verdicts.older;
         }
     }
+    qInfo("%d disk states at %d crash points: %d torn, %d older than acknowledged", verdicts.states,
+          verdicts.crashPoints, verdicts.torn, verdicts.older);
     return verdicts;
 }
 
@@ -331,8 +334,6 @@ private Q_SLOTS:
         // Every change made was acknowledged once the writer had finished.
         QCOMPARE(lastDurable, lastChange);
         const Verdicts verdicts = judge(ops, moments, dir.path(), 360);
-        qInfo("%d disk states at %d crash points: %d torn, %d older than acknowledged", verdicts.states,
-              verdicts.crashPoints, verdicts.torn, verdicts.older);
         QVERIFY(verdicts.states > 1000);
         QCOMPARE(verdicts.torn, 0);
         QCOMPARE(verdicts.older, 0);
@@ -382,8 +383,6 @@ private Q_SLOTS:
         }
         QCOMPARE(AppState(&mirror).history(), history);
         const Verdicts verdicts = judge(ops, moments, dir.path(), 120);
-        qInfo("%d disk states at %d crash points: %d torn, %d older than acknowledged", verdicts.states,
-              verdicts.crashPoints, verdicts.torn, verdicts.older);
         QVERIFY(verdicts.states > 100);
         QCOMPARE(verdicts.torn, 0);
         QCOMPARE(verdicts.older, 0);
@@ -424,8 +423,6 @@ private Q_SLOTS:
         }
         // Fewer points: a control only has to be caught, and is caught many times over.
         const Verdicts verdicts = judge(ops, moments, dir.path(), 40);
-        qInfo("%d disk states at %d crash points: %d torn, %d older than acknowledged", verdicts.states,
-              verdicts.crashPoints, verdicts.torn, verdicts.older);
         QVERIFY(verdicts.torn + verdicts.older > 0);
     }
 };
