@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -234,6 +235,40 @@ std::map<std::string, std::vector<double>> &times()
     return all;
 }
 
+// What a first launch left in its empty cache folder: the programs Qt keeps linked (one per
+// material and state it met) and the driver's own entries (compiled shaders and their variants),
+// each path's counts kept by name beside its times.
+struct ShaderCounts
+{
+    std::vector<double> programs;
+    std::vector<double> driverEntries;
+};
+
+std::map<std::string, ShaderCounts> &shaderCounts()
+{
+    static std::map<std::string, ShaderCounts> all;
+    return all;
+}
+
+[[nodiscard]] int filesUnder(const QString &folder, const QStringList &nameFilters)
+{
+    int count = 0;
+    QDirIterator it(folder, nameFilters, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        QDirIterator files(it.next(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            count += files.next().endsWith(QLatin1String("/index")) ? 0 : 1;
+    }
+    return count;
+}
+
+void countShaders(const std::string &path, const QString &cacheHome)
+{
+    ShaderCounts &counts = shaderCounts()[path];
+    counts.programs.push_back(filesUnder(cacheHome, {QStringLiteral("qtshadercache*")}));
+    counts.driverEntries.push_back(filesUnder(cacheHome, {QStringLiteral("mesa_shader_cache*")}));
+}
+
 double median(std::vector<double> all)
 {
     std::sort(all.begin(), all.end());
@@ -319,6 +354,8 @@ void firstLaunch(benchmark::State &state)
         if (!timeApp(state, "first-launch app", {home.dir.path(), appCache.path(), appCache.filePath(QStringLiteral("frame.png"))})
             || !timeFloor(state, "first-launch floor", {home.dir.path(), floorCache.path(), floorCache.filePath(QStringLiteral("frame.png"))}))
             return;
+        countShaders("first-launch app", appCache.path());
+        countShaders("first-launch floor", floorCache.path());
         state.SetIterationTime(times()["first-launch app"].back() / 1000);
     }
 }
@@ -370,6 +407,17 @@ void printRatio(const char *what, const std::string &app, const std::string &flo
                 ratio <= target ? "met" : "NOT met");
 }
 
+void printShaderCounts(const std::string &app, const std::string &floor)
+{
+    const auto &all = shaderCounts();
+    if (!all.contains(app) || !all.contains(floor))
+        return;
+    std::printf("%-16s shaders cached by the first frame (medians): %s %.0f programs, %.0f driver entries; "
+                "%s %.0f programs, %.0f driver entries\n",
+                "", app.c_str(), median(all.at(app).programs), median(all.at(app).driverEntries), floor.c_str(),
+                median(all.at(floor).programs), median(all.at(floor).driverEntries));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -384,6 +432,7 @@ int main(int argc, char **argv)
         std::printf("Every timed app frame was read back and shows the hero picture and the home's texts.\n");
     printRatio("warm start", "warm app", "warm floor", 2.0);
     printRatio("first launch", "first-launch app", "first-launch floor", 3.5);
+    printShaderCounts("first-launch app", "first-launch floor");
     printRatio("one buffer", "one-buffer second start", "parts second start", 1.1);
     return 0;
 }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Brotela
 
 // A sheet presented over the whole window, wherever it is declared: over the floating bar and
@@ -96,22 +95,13 @@ Item {
             width: presentation.width
             height: presentation.height - sheet.topGap
 
-            // Rounded at the top only: the bottom edge is the screen's.
-            Rectangle {
-                id: cornerMask
-                width: panel.width
-                height: panel.height + sheet.cornerRadius
-                radius: sheet.cornerRadius
-                visible: false
-            }
-
             Item {
                 id: body
                 anchors.fill: parent
-                // The content's own background is cut to the rounded corners too. The mask is
-                // built only while the sheet is up: a sheet nobody opened costs the start nothing.
+                // The content's own background is cut to the rounded corners too, in the body's
+                // layer. The layer is made only while the sheet is up: a sheet nobody opened
+                // costs the start nothing.
                 layer.enabled: sheet.presented
-                layer.effect: OpacityMask { maskSource: cornerMask }
 
                 Rectangle {
                     anchors.fill: parent
@@ -164,6 +154,16 @@ Item {
                     height: 5
                     radius: 2.5
                     color: Qt.rgba(0.235, 0.235, 0.263, 0.3)
+                }
+
+                // The corners cut round, the bottom ones too, as the phone's screen corners
+                // are. Last, over all the body draws, and only in its layer (outside one it
+                // would clear the window).
+                CornerCut {
+                    objectName: "sheetCorners"
+                    anchors.fill: parent
+                    visible: body.layer.enabled
+                    radius: sheet.cornerRadius
                 }
             }
         }

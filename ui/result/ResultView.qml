@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Brotela
 
 // The result screen: one diagnosis in full under a photo header, its metrics and cards, the
@@ -70,13 +69,10 @@ Item {
                     verticalOffset: 12
                 }
 
+                // Photo, shade and caption drawn in one layer whose corners are cut round.
                 Item {
                     anchors.fill: parent
                     layer.enabled: true
-                    layer.effect: OpacityMask {
-                        id: mask
-                        maskSource: Rectangle { width: mask.width; height: mask.height; radius: 30 }
-                    }
 
                     Rectangle {
                         anchors.fill: parent
@@ -138,6 +134,12 @@ Item {
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
+                    }
+
+                    CornerCut {
+                        objectName: "headerCorners"
+                        anchors.fill: parent
+                        radius: 30
                     }
                 }
             }

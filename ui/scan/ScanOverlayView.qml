@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Brotela
 
 // The overlay while a photo is analysed: the photo on a tilted card with grid, still gold
@@ -99,14 +98,13 @@ Item {
                 x: 0
                 y: (card.height - height) / 2 + overlay.laser * 320 - 160
 
-                // The glow is laid under the line it surrounds.
-                Glow {
-                    anchors.fill: parent
-                    source: laserShape
+                // The glow is laid under the line it surrounds, and holds the line once more.
+                GlowLine {
+                    objectName: "laserGlow"
+                    anchors { fill: parent; margins: -extent }
                     color: Theme.gold
                     radius: 12
-                    samples: 25
-                    transparentBorder: true
+                    cornerRadius: laserShape.radius
                 }
 
                 Rectangle {
