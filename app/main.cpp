@@ -16,6 +16,7 @@
 #include "quitsignals.h"
 #include "pendingsender.h"
 #include "serviceorigin.h"
+#include "shaderwarmup.h"
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
 
@@ -167,6 +168,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Brotela"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));
     QGuiApplication::setFont(TextStyle::font(QStringLiteral("body")));
+    // At a first launch the driver compiles the first frame's shaders on another core meanwhile.
+    const ShaderWarmup shaderWarmup;
 
     // The platform's own texts (dialog buttons, transfer errors) in Spanish. The default locale
     // stays as it is: numbers sent to the services must keep their point.
