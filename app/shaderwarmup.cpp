@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -105,16 +106,14 @@ Item {
 
 } // namespace
 
+QString ShaderWarmup::markerFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("shaders-warmed"));
+}
+
 bool ShaderWarmup::drawnBefore()
 {
-    // Qt keeps the programs it linked here; the driver's own cache sits beside it.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QDirIterator caches(folder, {QStringLiteral("qtshadercache*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (caches.hasNext()) {
-        if (!QDir(caches.next()).isEmpty(QDir::Files))
-            return true;
-    }
-    return false;
+    return QFile::exists(markerFile());
 }
 
 ShaderWarmup::ShaderWarmup()
@@ -202,6 +201,13 @@ void ShaderWarmup::run(Part &part)
         part.control->endFrame();
         part.control->invalidate();
         gl->glDeleteTextures(1, &texture);
+        // The driver keeps what it compiled in the cache folder this mark goes to: a later start
+        // finds both, or (the folder emptied) neither. Written here, as soon as it is true: the
+        // app may be ended any moment after its first frame.
+        QDir().mkpath(QFileInfo(markerFile()).path());
+        QFile marker(markerFile());
+        if (marker.open(QIODevice::WriteOnly))
+            marker.close();
     } else {
         part.synced.release();
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSemaphore>
+#include <QString>
 #include <QThread>
 
 #include <memory>
@@ -18,9 +19,10 @@ class QQuickWindow;
 // of its own, the kinds of things the window's first frame draws into its layers: the software
 // GL driver compiles a shader variant for every kind of draw it meets and keeps them on disk, so
 // the first frame finds those already made instead of compiling them one after the other on the
-// render thread. Only at a first launch: once the app has drawn on this machine its own caches
-// hold them, and the warm-up would only take cores from the start. Nothing is shown and nothing
-// outlives the warm-up; without an OpenGL scene graph it does nothing.
+// render thread. Only at a first launch: once a warm-up has drawn, the driver's cache holds them
+// and a mark in the app's cache folder says so; another would only take cores from the start.
+// Nothing is shown and nothing outlives the warm-up; without an OpenGL scene graph it does
+// nothing.
 class ShaderWarmup
 {
 public:
@@ -33,8 +35,9 @@ public:
     ShaderWarmup(const ShaderWarmup &) = delete;
     ShaderWarmup &operator=(const ShaderWarmup &) = delete;
 
-    // True when the cache folder shows that the app has drawn on this machine before.
+    // True when the app's cache folder holds the mark a warm-up leaves once it has drawn.
     [[nodiscard]] static bool drawnBefore();
+    [[nodiscard]] static QString markerFile();
 
 private:
     // One share of the kinds of draw, drawn by a thread and a context of its own so that the

@@ -87,6 +87,20 @@ Item {
         }
     }
 
+    // A sheet whose content paints every pixel of it, into the corners.
+    Component {
+        id: filledSheet
+        Item {
+            anchors.fill: parent
+            property alias sheet: sheet
+            Sheet {
+                id: sheet
+                open: true
+                contentComponent: Component { Rectangle { color: "magenta" } }
+            }
+        }
+    }
+
     TestCase {
         id: testCase
         name: "Sheets"
@@ -154,6 +168,32 @@ Item {
             verify(edge.g > 200, JSON.stringify(edge))
             const side = windowPixel(1, top + 40)
             verify(side.g > 200, JSON.stringify(side))
+        }
+
+        // Each corner of the panel, 12 points round: its outermost pixel shows what is behind
+        // (the dimmed black), not the content; the pixel the arc halves is a blend of the two;
+        // the pixel at the arc's centre is the content's.
+        function test_cornersCutOverTheContent_data() {
+            return [
+                { tag: "top left", outside: [1, 1], arc: [3, 3], inside: [12, 12] },
+                { tag: "top right", outside: [388, 1], arc: [386, 3], inside: [377, 12] },
+                { tag: "bottom left", outside: [1, -2], arc: [3, -4], inside: [12, -13] },
+                { tag: "bottom right", outside: [388, -2], arc: [386, -4], inside: [377, -13] },
+            ]
+        }
+
+        function test_cornersCutOverTheContent(data) {
+            const scene = createTemporaryObject(filledSheet, stage)
+            waitUp(scene.sheet)
+            const top = Math.round(scene.sheet.topGap)
+            // Rows counted from the top of the panel, or from the window's bottom when negative.
+            const at = point => windowPixel(point[0], point[1] >= 0 ? top + point[1] : stage.height + point[1])
+            const outside = at(data.outside)
+            verify(outside.r < 40 && outside.b < 40, JSON.stringify(outside))
+            const arc = at(data.arc)
+            verify(arc.r > 60 && arc.r < 200 && Math.abs(arc.r - arc.b) < 12 && arc.g < 20, JSON.stringify(arc))
+            const inside = at(data.inside)
+            verify(inside.r > 240 && inside.b > 240 && inside.g < 20, JSON.stringify(inside))
         }
 
         function test_contentHearsAppearedAndDisappeared() {

@@ -2,7 +2,8 @@ import QtQuick
 import QtTest
 import Brotela
 
-// The scanning overlay's timed steps, its still variant, and the viewfinder frame's brackets.
+// The scanning overlay's timed steps, its still variant, the laser's glow, and the viewfinder
+// frame's brackets.
 Item {
     id: stage
     width: 390
@@ -109,6 +110,26 @@ Item {
             const card = findChild(overlay, "scanCard")
             const laser = findChild(overlay, "laser")
             compare(laser.y + laser.height / 2 - card.height / 2, overlay.laser * 320 - 160)
+        }
+
+        // The laser's gold glow: strong just off the line, gone past its reach, all round it.
+        function test_laserGlows() {
+            const overlay = makeOverlay({ reduceMotion: true })
+            const laser = findChild(overlay, "laser")
+            const glow = findChild(overlay, "laserGlow")
+            compare(glow.width, laser.width + 2 * glow.extent)
+            compare(glow.height, laser.height + 2 * glow.extent)
+            waitForRendering(overlay)
+            const image = grabImage(stage.Window.window.contentItem)
+            const centre = laser.mapToItem(null, laser.width / 2, 0)
+            const x = Math.round(centre.x)
+            const top = Math.floor(centre.y)
+            const bottom = Math.ceil(centre.y + laser.height)
+            const golden = y => image.red(x, y) - image.blue(x, y)
+            verify(golden(top - 2) > 80, "above: " + golden(top - 2))
+            verify(golden(bottom + 1) > 80, "below: " + golden(bottom + 1))
+            verify(golden(top - 2) > golden(top - 5) && golden(top - 5) > golden(top - 9), [golden(top - 2), golden(top - 5), golden(top - 9)])
+            verify(golden(top - 16) < 20, "past its reach: " + golden(top - 16))
         }
 
         function test_particles_data() {

@@ -1,7 +1,8 @@
 // The pictures made on the CPU in place of effects: the blur's curve, where a text's shadow
-// lands, a gradient text's fill.
+// lands, a gradient text's fill, the glow around a line.
 
 #include "alphablur.h"
+#include "glowline.h"
 #include "paintedshapes.h"
 #include "textshadow.h"
 
@@ -64,6 +65,9 @@ private slots:
     void textShadowFollowsLayout();
     void textShadowsOfOneLookShareOnePicture();
     void gradientTextRunsTopToBottom();
+    void glowSurroundsItsLine_data();
+    void glowSurroundsItsLine();
+    void spreadStrengthensTheGlow();
 };
 
 void TestShadows::blurFollowsTheGaussian_data()
@@ -214,6 +218,64 @@ void TestShadows::gradientTextRunsTopToBottom()
     // Centred across: clear at the sides.
     QCOMPARE(qAlpha(image.pixel(2, 50)), 0);
     QCOMPARE(qAlpha(image.pixel(97, 50)), 0);
+}
+
+void TestShadows::glowSurroundsItsLine_data()
+{
+    QTest::addColumn<QSize>("line");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<qreal>("cornerRadius");
+    // The scanning laser's, and a thicker line with a shorter glow.
+    QTest::newRow("laser") << QSize(270, 5) << qreal(12) << qreal(3);
+    QTest::newRow("thick, short glow") << QSize(120, 12) << qreal(6) << qreal(6);
+}
+
+void TestShadows::glowSurroundsItsLine()
+{
+    QFETCH(QSize, line);
+    QFETCH(qreal, radius);
+    QFETCH(qreal, cornerRadius);
+    const QColor gold(250, 184, 41);
+    const QImage image = GlowLine::picture(line, gold, radius, 0.5, cornerRadius);
+    const int e = int(radius);
+    QCOMPARE(image.size(), line + QSize(2 * e, 2 * e));
+    const int middle = image.width() / 2;
+    const int top = e;
+    const int bottom = e + line.height() - 1;
+    // The line's middle is the colour itself, opaque.
+    QCOMPARE(image.pixelColor(middle, e + line.height() / 2).rgba(), gold.rgba());
+    // Above and below it the glow, in the line's colour, the same both ways, fading outwards
+    // to nearly nothing at the edge of its reach.
+    double previous = 1;
+    for (int d = 1; d <= e; ++d) {
+        const double above = alphaAt(image, middle, top - d);
+        const double below = alphaAt(image, middle, bottom + d);
+        QVERIFY2(std::abs(above - below) <= 1 / 255.0 + 1e-9, qPrintable(QStringLiteral("%1 px: %2 / %3").arg(d).arg(above).arg(below)));
+        QVERIFY2(above <= previous, qPrintable(QStringLiteral("%1 px: %2 after %3").arg(d).arg(above).arg(previous)));
+        previous = above;
+    }
+    QVERIFY2(alphaAt(image, middle, top - 2) > 0.4, qPrintable(QString::number(alphaAt(image, middle, top - 2))));
+    QVERIFY2(alphaAt(image, middle, 0) < 0.1, qPrintable(QString::number(alphaAt(image, middle, 0))));
+    const QColor glow = image.pixelColor(middle, top - 3);
+    QVERIFY(glow.alpha() > 0);
+    QVERIFY2(std::abs(glow.red() - gold.red()) <= 2 && std::abs(glow.green() - gold.green()) <= 2
+                 && std::abs(glow.blue() - gold.blue()) <= 2,
+             qPrintable(glow.name(QColor::HexArgb)));
+    // The line fades out towards its ends, and so does its glow.
+    QVERIFY(alphaAt(image, e + 2, e + line.height() / 2) < 0.3);
+    QVERIFY(alphaAt(image, e + line.width() / 8, top - 2) < alphaAt(image, middle, top - 2));
+}
+
+void TestShadows::spreadStrengthensTheGlow()
+{
+    const QColor gold(250, 184, 41);
+    const QImage plain = GlowLine::picture(QSize(270, 5), gold, 12, 0, 3);
+    const QImage spread = GlowLine::picture(QSize(270, 5), gold, 12, 0.5, 3);
+    const int middle = plain.width() / 2;
+    for (const int d : {2, 5, 8}) {
+        QVERIFY2(alphaAt(spread, middle, 12 - d) > 1.5 * alphaAt(plain, middle, 12 - d),
+                 qPrintable(QStringLiteral("%1 px: %2 against %3").arg(d).arg(alphaAt(spread, middle, 12 - d)).arg(alphaAt(plain, middle, 12 - d))));
+    }
 }
 
 QTEST_MAIN(TestShadows)
