@@ -3,7 +3,8 @@ import QtTest
 import Brotela
 
 // Sheets at window level: over a bar declared elsewhere, one over another, the item form with
-// its identities, rounded top corners, and the appeared/disappeared their content hears.
+// its identities, rounded corners cut over the content, and the appeared/disappeared their
+// content hears.
 Item {
     id: stage
     width: 390
