@@ -1,6 +1,7 @@
 #include "shaderwarmup.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@
 namespace {
 
 const QSize targetSize(390, 844);
+// How long the GUI thread waits at most for the warm-up threads to take their scenes over.
+constexpr int syncBoundMs = 500;
 
 // A photograph as the decoder gives one (opaque, 32 bits a pixel), too wide for the texture
 // atlas, as the home's picture is.
@@ -154,10 +157,13 @@ ShaderWarmup::ShaderWarmup()
     }
     // Each part's thread takes its scene over while this one waits, as for a window's render
     // thread, and lets it go once it is synchronised.
+    // A driver that hangs while it starts holds the start no longer than the bound; the scenes
+    // are not touched here again until their threads have ended.
     for (const auto &part : m_parts)
         part->sceneReady.release();
+    const QDeadlineTimer bound(syncBoundMs);
     for (const auto &part : m_parts)
-        part->synced.acquire();
+        part->synced.tryAcquire(1, int(bound.remainingTime()));
 }
 
 ShaderWarmup::~ShaderWarmup()
