@@ -168,8 +168,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Brotela"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brotela"));
     QGuiApplication::setFont(TextStyle::font(QStringLiteral("body")));
-    // At a first launch the driver compiles the first frame's shaders on another core meanwhile.
-    const ShaderWarmup shaderWarmup;
 
     // The platform's own texts (dialog buttons, transfer errors) in Spanish. The default locale
     // stays as it is: numbers sent to the services must keep their point.
@@ -180,6 +178,8 @@ int main(int argc, char *argv[])
 
     // SIGTERM, SIGINT and SIGHUP quit the event loop like a window close.
     const QuitSignals quitSignals;
+    // At a first launch the driver compiles the first frame's shaders on other cores meanwhile.
+    const ShaderWarmup shaderWarmup;
     BrotelaApp brotela(settings);
     brotela.show();
     if (!brotela.shown())
