@@ -256,10 +256,14 @@ Item {
         // The glass is tinted deep green, not white: over the cream pages, and over the white
         // card under it on the home, a white tint left the white and gold labels at 1.5 : 1.
         // Under this tint they read at 5 : 1 or better whatever lies behind.
+        // While the screens move under it, or the assistant's sheet rises over it, the bar keeps
+        // the blur it had and blurs again once all is still: a moving screen is not copied and
+        // halved four times more in every frame of its slide.
         FrostedMaterial {
             objectName: "barMaterial"
             anchors.fill: parent
             radius: 30
+            held: rootState.clock < 1 || assistantSheet.presented
             tint: Qt.rgba(Theme.deepForest.r, Theme.deepForest.g, Theme.deepForest.b, 0.8)
         }
 

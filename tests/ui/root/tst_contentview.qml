@@ -475,6 +475,47 @@ Item {
             }
         }
 
+        function near(a, b) {
+            return Math.abs(a.r - b.r) < 0.03 && Math.abs(a.g - b.g) < 0.03 && Math.abs(a.b - b.b) < 0.03
+        }
+
+        // The bar's blur stays as it was while the screens slide under it, and once they rest it
+        // shows the screen now under it: the tint over that page, blurred.
+        function test_barBlurHeldWhileScreensMove() {
+            const view = makeView()
+            tryCompare(child(view, "heroImage"), "status", Image.Ready)
+            const bar = child(view, "floatingNav")
+            const material = child(view, "barMaterial")
+            // Left of the first button's label, clear of every label.
+            const spot = bar.mapToItem(view, 10, bar.height / 2)
+            const seen = () => grabImage(view).pixel(spot.x, spot.y)
+            waitForRendering(view)
+            const overHome = seen()
+
+            mouseClick(child(view, "navHistory"))
+            verify(material.held)
+            const looks = []
+            while (view.clock < 1 && looks.length < 200) {
+                looks.push(seen())
+                waitForRendering(view, 100)
+            }
+            settle(view)
+            verify(!material.held)
+            verify(looks.length > 0)
+            for (const look of looks)
+                verify(near(look, overHome), look + " against " + overHome)
+
+            waitForRendering(view)
+            const shown = seen()
+            bar.visible = false
+            waitForRendering(view)
+            const page = seen()
+            const tint = Theme.deepForest
+            const expected = Qt.rgba(0.8 * tint.r + 0.2 * page.r, 0.8 * tint.g + 0.2 * page.g, 0.8 * tint.b + 0.2 * page.b, 1)
+            verify(!near(overHome, expected), "the two pages look alike under the bar")
+            verify(near(shown, expected), shown + " against " + expected)
+        }
+
         function test_barKeepsItsGapAboveTheHomeIndicator() {
             const view = makeView()
             const bar = child(view, "floatingNav")
