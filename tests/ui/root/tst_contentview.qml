@@ -325,6 +325,40 @@ Item {
             compare(view.currentScreen, next)
         }
 
+        // The scan screen made ahead waits off the window with its camera off; chosen, it is the
+        // screen shown and starts the camera; left, it stops it, and the next one made ahead
+        // waits with its camera off again.
+        function test_scanMadeAheadStartsItsCameraOnlyWhenChosen() {
+            Fixture.allowCamera(true)
+            const startsBefore = Fixture.cameraCalls("startRunning")
+            const view = makeView()
+            const slot = view.slots[1]
+            tryCompare(slot, "status", Loader.Ready)
+            const ahead = slot.item
+            compare(ahead.Window.window, null)
+            verify(!child(view, "scanBack").visible)
+            // Starting would go through the camera's own queue: give it the time it takes.
+            wait(200)
+            compare(Fixture.cameraCalls("startRunning"), startsBefore)
+            verify(!Fixture.cameraRunning())
+
+            mouseClick(child(view, "navCamera"))
+            compare(view.currentScreen, ahead)
+            verify(ahead.Window.window !== null)
+            tryVerify(() => Fixture.cameraRunning())
+            settle(view)
+            compare(Fixture.cameraCalls("startRunning"), startsBefore + 1)
+
+            mouseClick(child(view, "scanBack"))
+            tryVerify(() => !Fixture.cameraRunning())
+            settle(view)
+            tryVerify(() => slot.status === Loader.Ready && slot.item !== null && slot.item !== ahead)
+            compare(slot.item.Window.window, null)
+            wait(200)
+            compare(Fixture.cameraCalls("startRunning"), startsBefore + 1)
+            verify(!Fixture.cameraRunning())
+        }
+
         // A tab chosen while its screen is still being made ahead finishes the build at once:
         // the change shows the screen from its first step and tells it when it is in view.
         function test_tabChosenWhileItsScreenIsMadeShowsIt() {
