@@ -2,7 +2,7 @@
 // full history of 100 entries with their photos): pointer presses and releases sent into the X
 // server, as a finger's reach the window, on the bar's "Mi finca" (a first visit), "Inicio"
 // (back home, a screen seen before), "Perfil" (a first visit), the camera button (the scan
-// screen, made at every visit, as it starts the camera as it is made) and its way back home,
+// screen, made ahead with its camera off, which starts as the tab is chosen) and its way back home,
 // and "Asistente" (the sheet rising). Each tap is timed to the first swapped frame in which the
 // change has moved, and every frame of the change is timed until it comes to rest. The floor is
 // a bare Qt Quick window whose MouseArea slides a band, tapped and read the same way in the
@@ -441,7 +441,7 @@ void report(const char *label, const Results &kept)
     tapLine("\"Mi finca\" (first visit)", each(kept.app, [](const AppRun &run) { return run.history.tapMs; }));
     tapLine("\"Perfil\" (first visit)", each(kept.app, [](const AppRun &run) { return run.profile.tapMs; }));
     tapLine("\"Inicio\" (seen before)", each(kept.app, [](const AppRun &run) { return run.home.tapMs; }));
-    tapLine("camera (scan, made anew)", each(kept.app, [](const AppRun &run) { return run.scan.tapMs; }));
+    tapLine("camera (scan, made ahead)", each(kept.app, [](const AppRun &run) { return run.scan.tapMs; }));
     tapLine("scan's way back home", each(kept.app, [](const AppRun &run) { return run.scanBack.tapMs; }));
     tapLine("\"Asistente\" (sheet)", each(kept.app, [](const AppRun &run) { return run.sheet.tapMs; }));
     const auto motionLine = [&](const char *what, Change AppRun::*change) {

@@ -56,12 +56,11 @@ Item {
 
     // Layer 1: the selected tab's screen and, while a change runs, the one leaving. Leaving a
     // tab destroys its screen, so returning builds it anew. Home is built with the root view;
-    // once the first frame is up, the home, history and profile screens that are not in view
-    // are built in the background, hidden, a piece between frames, and a screen that leaves
-    // is built anew the same way: a tap then finds its screen made, fresh, and only has to show
-    // it. A tap that comes before its screen is done finishes the build at once. The scan
-    // screen starts the camera as it is made, so it is only made when its tab is chosen; its
-    // file is compiled in the background.
+    // once the first frame is up, the screens that are not in view are built in the
+    // background, hidden, a piece between frames, and a screen that leaves is built anew the
+    // same way: a tap then finds its screen made, fresh, and only has to show it. A tap that
+    // comes before its screen is done finishes the build at once. The scan screen made ahead
+    // waits with its camera off: the camera starts when its tab is chosen.
     Item {
         id: screens
         objectName: "screens"
@@ -80,18 +79,21 @@ Item {
             stage: rootState
             area: screens
             screen: ContentViewModel.Scan
+            standby: root.firstFrameShown
             source: root.laterScreens[0]
             screenName: "scanView"
             // An organ asked for (a new scan of a diagnosis) holds for the one screen the tab
-            // change that follows it shows.
-            function takeOrgan() {
+            // change that follows it shows; the camera starts as the change begins, as it would
+            // for a screen made by the tap.
+            function enter() {
                 const organ = rootState.takeScanOrgan()
                 const model = scanSlot.value("model", null)
                 if (organ !== "" && model)
                     model.organ = organ
+                tell("appeared")
             }
-            onLoaded: if (entering) takeOrgan()
-            onEnteringChanged: if (entering && item) takeOrgan()
+            onLoaded: if (entering) enter()
+            onEnteringChanged: if (entering && item) enter()
         }
         TabScreen {
             id: historySlot
@@ -256,10 +258,14 @@ Item {
         // The glass is tinted deep green, not white: over the cream pages, and over the white
         // card under it on the home, a white tint left the white and gold labels at 1.5 : 1.
         // Under this tint they read at 5 : 1 or better whatever lies behind.
+        // While the screens move under it, or the assistant's sheet rises over it, the bar keeps
+        // the blur it had and blurs again once all is still: a moving screen is not copied and
+        // halved four times more in every frame of its slide.
         FrostedMaterial {
             objectName: "barMaterial"
             anchors.fill: parent
             radius: 30
+            held: rootState.clock < 1 || assistantSheet.presented
             tint: Qt.rgba(Theme.deepForest.r, Theme.deepForest.g, Theme.deepForest.b, 0.8)
         }
 
@@ -400,7 +406,8 @@ Item {
         id: scanBack
         objectName: "scanBack"
         // It comes and goes with the scan screen, at that screen's opacity.
-        readonly property Item scanScreenItem: scanSlot.item as Item
+        // A scan screen made ahead, off the stage, takes none of it.
+        readonly property Item scanScreenItem: scanSlot.staged ? scanSlot.item as Item : null
         readonly property ScanViewModel scanModel: scanSlot.value("model", null)
         opacity: scanScreenItem ? scanScreenItem.opacity : 0
         // The scanning overlay and the review and result sheets stand in front of everything on

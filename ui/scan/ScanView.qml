@@ -26,8 +26,9 @@ Item {
     signal disappeared()
     onAppeared: vm.appeared()
     onDisappeared: vm.disappeared()
-    // Until every container reports it, being made is coming into view; repeats do nothing.
-    Component.onCompleted: vm.appeared()
+    // Made in a window, being made is coming into view, for containers that never report it;
+    // made ahead, outside any window (the root's tabs), it waits to be told. Repeats do nothing.
+    Component.onCompleted: if (screen.Window.window) vm.appeared()
 
     ScanViewModel {
         id: vm

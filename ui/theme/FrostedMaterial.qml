@@ -16,6 +16,10 @@ Item {
     property Item backdrop: null
     property real radius: 0
     property color tint: Qt.rgba(1, 1, 1, 0.28)
+    // While held, the blur keeps what lay behind when the hold began: nothing behind is copied
+    // or blurred again, which spares every frame of a moving page these passes. Let go, the
+    // next frame finds, copies and blurs what lies behind then.
+    property bool held: false
 
     // The part of the backdrop under this item, in the backdrop's coordinates.
     property rect backdropRect: Qt.rect(0, 0, 0, 0)
@@ -162,7 +166,7 @@ Item {
     // Before every frame the window draws: the copies re-placed, since any ancestor may have
     // moved; a frame that changes them asks for one more, and a still window asks none.
     function track() {
-        if (width <= 0 || height <= 0)
+        if (held || width <= 0 || height <= 0)
             return
         if (!backdrop && !stale && coversMoved())
             stale = true
@@ -199,6 +203,7 @@ Item {
     onWidthChanged: invalidate()
     onHeightChanged: invalidate()
     onVisibleChanged: invalidate()
+    onHeldChanged: if (!held) invalidate()
     Component.onDestruction: unwatch()
 
     // The copies of what lies behind, stacked as they are painted.
@@ -238,7 +243,7 @@ Item {
                     anchors.fill: parent
                     visible: copy.source !== null
                     sourceItem: copy.source
-                    live: true
+                    live: !material.held
                     recursive: false
                     smooth: true
                 }
@@ -255,7 +260,7 @@ Item {
         required property int level
         anchors.fill: parent
         visible: false
-        live: true
+        live: !material.held
         smooth: true
         // Qt.size() is the only way to write a size here; the texture takes it as a whole size,
         // which qmllint in this Qt cannot see.

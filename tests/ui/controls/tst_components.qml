@@ -95,6 +95,27 @@ Item {
             }
         }
 
+        // A material blurring one plain colour: found behind it, or named as its backdrop under
+        // a white cover, so that the colour seen through the material is its own drawing.
+        Component {
+            id: paintedComponent
+            Item {
+                id: painted
+                anchors.fill: parent
+                property bool named: false
+                property alias paint: paint
+                property alias material: material
+                Rectangle { id: paint; width: 390; height: 200; color: "red" }
+                Rectangle { visible: painted.named; x: 40; y: 40; width: 120; height: 80; color: "white" }
+                FrostedMaterial {
+                    id: material
+                    x: 40; y: 40; width: 120; height: 80
+                    tint: "transparent"
+                    backdrop: painted.named ? paint : null
+                }
+            }
+        }
+
         Component {
             id: sheetWithButton
             Sheet {
@@ -214,6 +235,35 @@ Item {
             // An ancestor moves, as a list scrolls: the blurred part moves with it.
             scene.holder.y = 230
             tryCompare(scene.material, "backdropRect", Qt.rect(25, 237, 100, 50))
+        }
+
+        function shows(item, expected) {
+            const seen = grabImage(item).pixel(item.width / 2, item.height / 2)
+            return Math.abs(seen.r - expected.r) < 0.03 && Math.abs(seen.g - expected.g) < 0.03
+                    && Math.abs(seen.b - expected.b) < 0.03
+        }
+
+        function test_heldMaterialKeepsItsBlurUntilLetGo_data() {
+            return [{ tag: "found behind", named: false }, { tag: "named backdrop", named: true }]
+        }
+
+        // At rest the blur follows what changes behind; held, it keeps what it had; let go, it
+        // shows what lies behind now.
+        function test_heldMaterialKeepsItsBlurUntilLetGo(data) {
+            const scene = createTemporaryObject(paintedComponent, stage, { named: data.named })
+            tryVerify(() => behindItems(scene.material).length === 1 && behindItems(scene.material)[0] === scene.paint)
+            tryVerify(() => shows(scene.material, Qt.color("red")))
+            scene.paint.color = "lime"
+            tryVerify(() => shows(scene.material, Qt.color("lime")))
+
+            scene.material.held = true
+            scene.paint.color = "blue"
+            wait(100)
+            verify(shows(scene.material, Qt.color("lime")))
+            verify(shows(scene.paint, Qt.color("blue")))
+
+            scene.material.held = false
+            tryVerify(() => shows(scene.material, Qt.color("blue")))
         }
 
         function test_controlsUnderTheSwipeStripStillTap() {

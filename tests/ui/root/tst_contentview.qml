@@ -325,6 +325,40 @@ Item {
             compare(view.currentScreen, next)
         }
 
+        // The scan screen made ahead waits off the window with its camera off; chosen, it is the
+        // screen shown and starts the camera; left, it stops it, and the next one made ahead
+        // waits with its camera off again.
+        function test_scanMadeAheadStartsItsCameraOnlyWhenChosen() {
+            Fixture.allowCamera(true)
+            const startsBefore = Fixture.cameraCalls("startRunning")
+            const view = makeView()
+            const slot = view.slots[1]
+            tryCompare(slot, "status", Loader.Ready)
+            const ahead = slot.item
+            compare(ahead.Window.window, null)
+            verify(!child(view, "scanBack").visible)
+            // Starting would go through the camera's own queue: give it the time it takes.
+            wait(200)
+            compare(Fixture.cameraCalls("startRunning"), startsBefore)
+            verify(!Fixture.cameraRunning())
+
+            mouseClick(child(view, "navCamera"))
+            compare(view.currentScreen, ahead)
+            verify(ahead.Window.window !== null)
+            tryVerify(() => Fixture.cameraRunning())
+            settle(view)
+            compare(Fixture.cameraCalls("startRunning"), startsBefore + 1)
+
+            mouseClick(child(view, "scanBack"))
+            tryVerify(() => !Fixture.cameraRunning())
+            settle(view)
+            tryVerify(() => slot.status === Loader.Ready && slot.item !== null && slot.item !== ahead)
+            compare(slot.item.Window.window, null)
+            wait(200)
+            compare(Fixture.cameraCalls("startRunning"), startsBefore + 1)
+            verify(!Fixture.cameraRunning())
+        }
+
         // A tab chosen while its screen is still being made ahead finishes the build at once:
         // the change shows the screen from its first step and tells it when it is in view.
         function test_tabChosenWhileItsScreenIsMadeShowsIt() {
@@ -473,6 +507,47 @@ Item {
                 const floor = Math.min(under(home, look.leavingX), under(history, look.enteringX))
                 verify(look.light >= floor - 9, JSON.stringify(look) + ", screens under it " + floor)
             }
+        }
+
+        function near(a, b) {
+            return Math.abs(a.r - b.r) < 0.03 && Math.abs(a.g - b.g) < 0.03 && Math.abs(a.b - b.b) < 0.03
+        }
+
+        // The bar's blur stays as it was while the screens slide under it, and once they rest it
+        // shows the screen now under it: the tint over that page, blurred.
+        function test_barBlurHeldWhileScreensMove() {
+            const view = makeView()
+            tryCompare(child(view, "heroImage"), "status", Image.Ready)
+            const bar = child(view, "floatingNav")
+            const material = child(view, "barMaterial")
+            // Left of the first button's label, clear of every label.
+            const spot = bar.mapToItem(view, 10, bar.height / 2)
+            const seen = () => grabImage(view).pixel(spot.x, spot.y)
+            waitForRendering(view)
+            const overHome = seen()
+
+            mouseClick(child(view, "navHistory"))
+            verify(material.held)
+            const looks = []
+            while (view.clock < 1 && looks.length < 200) {
+                looks.push(seen())
+                waitForRendering(view, 100)
+            }
+            settle(view)
+            verify(!material.held)
+            verify(looks.length > 0)
+            for (const look of looks)
+                verify(near(look, overHome), look + " against " + overHome)
+
+            waitForRendering(view)
+            const shown = seen()
+            bar.visible = false
+            waitForRendering(view)
+            const page = seen()
+            const tint = Theme.deepForest
+            const expected = Qt.rgba(0.8 * tint.r + 0.2 * page.r, 0.8 * tint.g + 0.2 * page.g, 0.8 * tint.b + 0.2 * page.b, 1)
+            verify(!near(overHome, expected), "the two pages look alike under the bar")
+            verify(near(shown, expected), shown + " against " + expected)
         }
 
         function test_barKeepsItsGapAboveTheHomeIndicator() {
