@@ -6,6 +6,7 @@
 #include "qtcamerabackend.h"
 #include "stillimagecamerabackend.h"
 
+#include <QNetworkInformation>
 #include <QTest>
 
 // The real services as the app entry builds them: its settings reach the parts they choose.
@@ -57,6 +58,28 @@ private slots:
         } down;
         DesktopServices given(store, DesktopServices::Settings{.cameraImage = {}, .reachability = &down});
         QCOMPARE(given.services()->reachability(), &down);
+    }
+
+    // The platform's network information loads plugins and libraries of its own: not while the
+    // services are built (before the first frame), only when the entry asks, and then for real.
+    void theNetworkIsWatchedOnlyWhenAsked()
+    {
+        MemorySettingsStore store;
+        struct Down final : Reachability
+        {
+            [[nodiscard]] Status status() const override { return Status::Offline; }
+        } down;
+        DesktopServices given(store, DesktopServices::Settings{.cameraImage = {}, .reachability = &down});
+        given.watchNetwork();
+        QCOMPARE(QNetworkInformation::instance(), nullptr);
+
+        DesktopServices platform(store, {});
+        QCOMPARE(platform.services()->reachability()->status(), Reachability::Status::Unknown);
+        QCOMPARE(QNetworkInformation::instance(), nullptr);
+        platform.watchNetwork();
+        QCOMPARE(QNetworkInformation::instance() != nullptr, !QNetworkInformation::availableBackends().isEmpty());
+        platform.watchNetwork();
+        QCOMPARE(QNetworkInformation::instance() != nullptr, !QNetworkInformation::availableBackends().isEmpty());
     }
 };
 
