@@ -4,8 +4,10 @@
 #include "networkreachability.h"
 #include "permissions.h"
 #include "qtcamerabackend.h"
+#include "speechservice.h"
 #include "stillimagecamerabackend.h"
 
+#include <QFile>
 #include <QNetworkInformation>
 #include <QTest>
 
@@ -58,6 +60,22 @@ private slots:
         } down;
         DesktopServices given(store, DesktopServices::Settings{.cameraImage = {}, .reachability = &down});
         QCOMPARE(given.services()->reachability(), &down);
+    }
+
+    // Dictation's PocketSphinx (and BLAS, LAPACK, the Fortran run-time) is opened by the first
+    // dictation: the services and a screen's speech service are made without it.
+    void dictationLibrariesWaitForTheFirstDictation()
+    {
+        MemorySettingsStore store;
+        DesktopServices services(store, {});
+        const auto speech = services.services()->makeSpeechService();
+        QVERIFY(speech);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.contains("libpocketsphinx"));
+        QVERIFY(!mapped.contains("libsphinxbase"));
+        QVERIFY(!mapped.contains("liblapack"));
     }
 
     // The platform's network information loads plugins and libraries of its own: not while the
