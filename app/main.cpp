@@ -24,6 +24,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QTranslator>
@@ -97,6 +98,7 @@ public:
         // The first frame must already move, or keep still, as the farmer asked; gsettings has
         // had the time the services took to answer, and a hung desktop costs at most the bound.
         m_accessibility.setReduceMotion(m_reduceMotion.answer(reduceMotionWaitMs));
+        askForHomePicture();
         m_engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/root/AppWindow.qml")));
         // What the first frame does not show waits until it is on screen: the speech engine's
         // start-up (speech-dispatcher and its voice modules), and the network's watch, whose
@@ -116,9 +118,22 @@ public:
 
 private:
     static constexpr int reduceMotionWaitMs = 250;
+    // The window's height in points, as AppWindow.qml sets it (a phone's screen), which the home
+    // fills.
+    static constexpr int windowHeight = 844;
+
+    // The window shows once the home has its picture; asked for here, the picture is decoded
+    // while the window is built instead of after it.
+    void askForHomePicture()
+    {
+        QQmlComponent picture(&m_engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/home/HomePicture.qml")));
+        m_homePicture.reset(picture.createWithInitialProperties({{QStringLiteral("screenHeight"), windowHeight}}));
+    }
 
     void afterFirstFrame()
     {
+        // The home holds its own picture by now.
+        m_homePicture.reset();
         m_services.connectSpeech();
         // The network's word comes first, so that what waits for it acts on what the platform
         // knows, never on the Unknown it says before it is asked.
@@ -145,6 +160,8 @@ private:
     Accessibility m_accessibility;
     QString m_firstFrameFile;
     QQmlApplicationEngine m_engine;
+    // Made by the engine, so gone before it.
+    std::unique_ptr<QObject> m_homePicture;
 };
 
 // The origin a desktop setting gives, or an empty URL (the configured origin) when it is unset.
