@@ -25,6 +25,12 @@ void DesktopServices::connectSpeech()
     m_speechEngine->connect();
 }
 
+void DesktopServices::watchNetwork()
+{
+    if (m_services.reachability() == &m_reachability)
+        m_reachability.watch();
+}
+
 void DesktopServices::publish()
 {
     DesktopPermissionsForeign::setInstance(&m_permissions);

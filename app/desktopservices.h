@@ -42,6 +42,9 @@ public:
     void publish();
     // Starts connecting the speech engine, ahead of the first screen that speaks.
     void connectSpeech();
+    // Starts asking the platform whether the network is there (the platform's reachability only;
+    // one handed in answers by itself). Until then the platform's says Unknown.
+    void watchNetwork();
 
 private:
     DesktopPermissions m_permissions;

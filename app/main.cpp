@@ -25,6 +25,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QTranslator>
@@ -80,8 +81,6 @@ public:
                                     [] { return std::make_unique<OfflineGeocoder>(); }, &m_weather);
         AppStateForeign::setInstance(&m_state);
         BrotelaAPI::setReachability(m_services.services()->reachability());
-        // Questions whose answer never came (the app was closed or killed) go again now.
-        ChatOutbox::of(&m_state, m_services.services()->reachability())->resume();
         PendingSenderForeign::setInstance(&m_sender);
         m_services.publish();
         AccessibilityForeign::setInstance(&m_accessibility);
@@ -100,27 +99,52 @@ public:
         // The first frame must already move, or keep still, as the farmer asked; gsettings has
         // had the time the services took to answer, and a hung desktop costs at most the bound.
         m_accessibility.setReduceMotion(m_reduceMotion.answer(reduceMotionWaitMs));
+        askForHomePicture();
         m_engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/root/AppWindow.qml")));
-        // The speech engine's start-up (speech-dispatcher and its voice modules) would compete
-        // with the first frame; it connects once that frame is on screen, well before a farmer
-        // can ask for anything to be read aloud.
+        // What the first frame does not show waits until it is on screen: the speech engine's
+        // start-up (speech-dispatcher and its voice modules), and the network's watch, whose
+        // plugins and libraries would be loaded on this thread before the frame could be drawn.
         auto *window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
         FirstFrame::saveTo(window, m_firstFrameFile);
         if (window && m_frameLog)
             watchAppFrames(window);
         if (window)
-            QObject::connect(window, &QQuickWindow::frameSwapped, &m_engine, [this] { m_services.connectSpeech(); },
+            QObject::connect(window, &QQuickWindow::frameSwapped, &m_engine, [this] { afterFirstFrame(); },
                              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
-            m_services.connectSpeech();
-        // Photos kept in an earlier run go as soon as the network lets them.
-        m_sender.start();
+            afterFirstFrame();
     }
 
     [[nodiscard]] bool shown() const { return !m_engine.rootObjects().isEmpty(); }
 
 private:
     static constexpr int reduceMotionWaitMs = 250;
+    // The window's height in points, as AppWindow.qml sets it (a phone's screen), which the home
+    // fills.
+    static constexpr int windowHeight = 844;
+
+    // The window shows once the home has its picture; asked for here, the picture is decoded
+    // while the window is built instead of after it.
+    void askForHomePicture()
+    {
+        QQmlComponent picture(&m_engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Brotela/home/HomePicture.qml")));
+        m_homePicture.reset(picture.createWithInitialProperties({{QStringLiteral("screenHeight"), windowHeight}}));
+    }
+
+    void afterFirstFrame()
+    {
+        // The home holds its own picture by now.
+        m_homePicture.reset();
+        m_services.connectSpeech();
+        // The network's word comes first, so that what waits for it acts on what the platform
+        // knows, never on the Unknown it says before it is asked.
+        ChatOutbox *outbox = ChatOutbox::of(&m_state, m_services.services()->reachability());
+        m_services.watchNetwork();
+        // Questions whose answer never came (the app was closed or killed) go again now, and
+        // photos kept in an earlier run as soon as the network lets them.
+        outbox->resume();
+        m_sender.start();
+    }
 
     bool m_frameLog;
 
@@ -137,6 +161,8 @@ private:
     Accessibility m_accessibility;
     QString m_firstFrameFile;
     QQmlApplicationEngine m_engine;
+    // Made by the engine, so gone before it.
+    std::unique_ptr<QObject> m_homePicture;
 };
 
 // The origin a desktop setting gives, or an empty URL (the configured origin) when it is unset.

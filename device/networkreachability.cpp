@@ -2,9 +2,17 @@
 
 #include <QNetworkInformation>
 
+#include <utility>
+
 NetworkReachability::NetworkReachability(QObject *parent)
     : Reachability(parent)
 {
+}
+
+void NetworkReachability::watch()
+{
+    if (std::exchange(m_watched, true))
+        return;
     // NetworkManager knows best where it runs; elsewhere whatever backend can tell reachability.
     if (!QNetworkInformation::loadBackendByName(u"networkmanager")
         && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))

@@ -1,12 +1,14 @@
 #include "speechrecognizer.h"
 
+#include "sphinxdecoder.h"
+
+#include <QHash>
+#include <QLibrary>
 #include <QLocale>
 #include <QMutexLocker>
 #include <QThread>
 
 #include <thread>
-
-#include <pocketsphinx.h>
 
 QAudioFormat SpeechRecognitionRequest::audioFormat()
 {
@@ -74,7 +76,7 @@ PocketSphinxModel PocketSphinxModel::usEnglish()
 {
     const QString dir = QStringLiteral(BROTELA_POCKETSPHINX_MODELDIR "/en-us");
     return { dir + QStringLiteral("/en-us"), dir + QStringLiteral("/en-us.lm.bin"),
-             dir + QStringLiteral("/cmudict-en-us.dict") };
+             dir + QStringLiteral("/cmudict-en-us.dict"), QStringLiteral(BROTELA_SPHINX_MODULE) };
 }
 
 namespace {
@@ -98,52 +100,24 @@ private:
     std::chrono::milliseconds m_noAudioTimeout;
 };
 
-// PocketSphinx keeps its log file process-wide and swaps it on every set-up and tear-down, so
-// two decoders made or freed at once (a dictation started while a dropped one still loads)
-// corrupt each other's files. One at a time.
-QMutex &decoderLifecycle()
+// The module's entry, opened once per process and kept: a decoder dropped by its task may still
+// be running when the next one is made. Null while the module cannot be opened (tried again at
+// the next dictation).
+SphinxDecoderOpen *decoderEntry(const QString &module)
 {
-    // Never destroyed: a dropped decoder may still be loading as the process ends.
+    // Never destroyed: a dropped decoder's thread may still ask as the process ends.
     static auto *mutex = new QMutex;
-    return *mutex;
+    static auto *opened = new QHash<QString, SphinxDecoderOpen *>;
+    const QMutexLocker lock(mutex);
+    if (SphinxDecoderOpen *entry = opened->value(module))
+        return entry;
+    QLibrary library(module);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    auto *entry = reinterpret_cast<SphinxDecoderOpen *>(library.resolve(sphinxDecoderOpenName));
+    if (entry)
+        opened->insert(module, entry);
+    return entry;
 }
-
-// The decoder and its configuration, freed together.
-struct Decoder
-{
-    explicit Decoder(const PocketSphinxModel &model)
-    {
-        const QMutexLocker lock(&decoderLifecycle());
-        const QByteArray hmm = model.acousticModel.toLocal8Bit();
-        const QByteArray lm = model.languageModel.toLocal8Bit();
-        const QByteArray dict = model.dictionary.toLocal8Bit();
-        // The app writes no log; PocketSphinx would otherwise chat on stderr.
-        config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                             "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
-        if (config)
-            decoder = ps_init(config);
-    }
-    ~Decoder()
-    {
-        const QMutexLocker lock(&decoderLifecycle());
-        if (decoder)
-            ps_free(decoder);
-        if (config)
-            cmd_ln_free_r(config);
-    }
-    Decoder(const Decoder &) = delete;
-    Decoder &operator=(const Decoder &) = delete;
-
-    [[nodiscard]] QString hypothesis() const
-    {
-        int32 score = 0;
-        const char *text = ps_get_hyp(decoder, &score);
-        return text ? QString::fromUtf8(text) : QString();
-    }
-
-    cmd_ln_t *config = nullptr;
-    ps_decoder_t *decoder = nullptr;
-};
 
 } // namespace
 
@@ -152,6 +126,11 @@ PocketSphinxRecognizerFactory::PocketSphinxRecognizerFactory(PocketSphinxModel m
     : m_model(std::move(model))
     , m_noAudioTimeout(noAudioTimeout)
 {
+}
+
+QString PocketSphinxRecognizerFactory::moduleMissingReason()
+{
+    return QStringLiteral("El dictado no está disponible ahora. Puedes escribir tu pregunta.");
 }
 
 std::unique_ptr<SpeechRecognizer> PocketSphinxRecognizerFactory::recognizer(const QString &locale)
@@ -247,33 +226,41 @@ namespace {
 void decode(const PocketSphinxModel &model, SpeechRecognitionRequest &request, PocketSphinxRecognitionTask::Relay &relay,
             QDeadlineTimer firstAudio)
 {
-    const Decoder sphinx(model);
-    if (!sphinx.decoder) {
+    SphinxDecoderOpen *open = decoderEntry(model.module);
+    if (!open) {
+        relay.postFailure(PocketSphinxRecognizerFactory::moduleMissingReason());
+        return;
+    }
+    const std::unique_ptr<SphinxDecoder> sphinx(open(model.acousticModel.toLocal8Bit().constData(),
+                                                     model.languageModel.toLocal8Bit().constData(),
+                                                     model.dictionary.toLocal8Bit().constData()));
+    if (!sphinx) {
         relay.postFailure(QStringLiteral("The speech model could not be loaded"));
         return;
     }
+    const auto hypothesis = [&sphinx] { return QString::fromStdString(sphinx->hypothesis()); };
     const bool partials = request.shouldReportPartialResults();
     bool inSpeech = false;
     QString reported;
 
     // Decodes one step of audio; true once the speaker has fallen silent after speaking.
-    const auto step = [&](const int16 *samples, size_t count) {
-        ps_process_raw(sphinx.decoder, samples, count, FALSE, FALSE);
-        const bool speechNow = ps_get_in_speech(sphinx.decoder);
+    const auto step = [&](const std::int16_t *samples, std::size_t count) {
+        sphinx->process(samples, count);
+        const bool speechNow = sphinx->inSpeech();
         if (inSpeech && !speechNow) {
-            ps_end_utt(sphinx.decoder);
-            const QString text = sphinx.hypothesis();
+            sphinx->endUtterance();
+            const QString text = hypothesis();
             if (!text.isEmpty()) {
                 relay.post(text, true);
                 return true;
             }
             // Only noise was heard; keep listening for real speech.
-            ps_start_utt(sphinx.decoder);
+            sphinx->startUtterance();
             reported.clear();
         }
         inSpeech = speechNow;
         if (partials && inSpeech) {
-            const QString text = sphinx.hypothesis();
+            const QString text = hypothesis();
             if (!text.isEmpty() && text != reported) {
                 reported = text;
                 relay.post(text, false);
@@ -282,7 +269,7 @@ void decode(const PocketSphinxModel &model, SpeechRecognitionRequest &request, P
         return false;
     };
 
-    ps_start_utt(sphinx.decoder);
+    sphinx->startUtterance();
     QByteArray pending; // may end in half a sample until the rest arrives
     bool heardAny = false;
     while (const std::optional<QByteArray> chunk
@@ -294,7 +281,7 @@ void decode(const PocketSphinxModel &model, SpeechRecognitionRequest &request, P
         qsizetype at = 0;
         while (pending.size() - at >= 2) {
             const qsizetype bytes = std::min(pending.size() - at, stepBytes) & ~qsizetype(1);
-            if (step(reinterpret_cast<const int16 *>(pending.constData() + at), size_t(bytes / 2)))
+            if (step(reinterpret_cast<const std::int16_t *>(pending.constData() + at), std::size_t(bytes / 2)))
                 return;
             at += bytes;
         }
@@ -306,8 +293,8 @@ void decode(const PocketSphinxModel &model, SpeechRecognitionRequest &request, P
         relay.postFailure(QStringLiteral("No audio arrived"));
         return;
     }
-    ps_end_utt(sphinx.decoder);
-    const QString text = sphinx.hypothesis();
+    sphinx->endUtterance();
+    const QString text = hypothesis();
     if (!text.isEmpty())
         relay.post(text, true);
     else

@@ -77,14 +77,16 @@ public:
     [[nodiscard]] virtual std::unique_ptr<SpeechRecognizer> recognizer(const QString &locale) = 0;
 };
 
-// Where the PocketSphinx acoustic model, language model and dictionary live.
+// Where the PocketSphinx acoustic model, language model and dictionary live, and the module
+// that holds PocketSphinx itself (opened on the first dictation, see sphinxdecoder.h).
 struct PocketSphinxModel
 {
     QString acousticModel;
     QString languageModel;
     QString dictionary;
+    QString module;
 
-    // The US-English model Debian installs.
+    // The US-English model Debian installs, decoded by the module built with the app.
     [[nodiscard]] static PocketSphinxModel usEnglish();
 };
 
@@ -96,6 +98,9 @@ public:
     explicit PocketSphinxRecognizerFactory(PocketSphinxModel model = PocketSphinxModel::usEnglish(),
                                            std::chrono::milliseconds noAudioTimeout = std::chrono::seconds(5));
     [[nodiscard]] std::unique_ptr<SpeechRecognizer> recognizer(const QString &locale) override;
+
+    // Why a task failed when the module could not be opened.
+    [[nodiscard]] static QString moduleMissingReason();
 
 private:
     PocketSphinxModel m_model;

@@ -4,8 +4,11 @@
 #include "networkreachability.h"
 #include "permissions.h"
 #include "qtcamerabackend.h"
+#include "speechservice.h"
 #include "stillimagecamerabackend.h"
 
+#include <QFile>
+#include <QNetworkInformation>
 #include <QTest>
 
 // The real services as the app entry builds them: its settings reach the parts they choose.
@@ -57,6 +60,44 @@ private slots:
         } down;
         DesktopServices given(store, DesktopServices::Settings{.cameraImage = {}, .reachability = &down});
         QCOMPARE(given.services()->reachability(), &down);
+    }
+
+    // Dictation's PocketSphinx (and BLAS, LAPACK, the Fortran run-time) is opened by the first
+    // dictation: the services and a screen's speech service are made without it.
+    void dictationLibrariesWaitForTheFirstDictation()
+    {
+        MemorySettingsStore store;
+        DesktopServices services(store, {});
+        const auto speech = services.services()->makeSpeechService();
+        QVERIFY(speech);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.contains("libpocketsphinx"));
+        QVERIFY(!mapped.contains("libsphinxbase"));
+        QVERIFY(!mapped.contains("liblapack"));
+    }
+
+    // The platform's network information loads plugins and libraries of its own: not while the
+    // services are built (before the first frame), only when the entry asks, and then for real.
+    void theNetworkIsWatchedOnlyWhenAsked()
+    {
+        MemorySettingsStore store;
+        struct Down final : Reachability
+        {
+            [[nodiscard]] Status status() const override { return Status::Offline; }
+        } down;
+        DesktopServices given(store, DesktopServices::Settings{.cameraImage = {}, .reachability = &down});
+        given.watchNetwork();
+        QCOMPARE(QNetworkInformation::instance(), nullptr);
+
+        DesktopServices platform(store, {});
+        QCOMPARE(platform.services()->reachability()->status(), Reachability::Status::Unknown);
+        QCOMPARE(QNetworkInformation::instance(), nullptr);
+        platform.watchNetwork();
+        QCOMPARE(QNetworkInformation::instance() != nullptr, !QNetworkInformation::availableBackends().isEmpty());
+        platform.watchNetwork();
+        QCOMPARE(QNetworkInformation::instance() != nullptr, !QNetworkInformation::availableBackends().isEmpty());
     }
 };
 

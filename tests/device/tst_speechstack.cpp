@@ -364,6 +364,44 @@ private slots:
         QVERIFY2(transcripts.size() > 3, qPrintable(transcripts.join(QLatin1Char('|'))));
     }
 
+    // PocketSphinx lives in a module opened on the first dictation. One that cannot be opened
+    // ends the task with its Spanish reason and the session with it, hearing nothing else.
+    void dictationWithoutItsModule_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/libbrotela_sphinx.so");
+        QTest::newRow("a library without the entry") << QStringLiteral("libm.so.6");
+    }
+
+    void dictationWithoutItsModule()
+    {
+        QFETCH(QString, module);
+        QFile file(recordedUtterance);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(recordedUtterance));
+        const QByteArray audio = file.readAll();
+        PocketSphinxModel model = PocketSphinxModel::usEnglish();
+        model.module = module;
+
+        PocketSphinxRecognizerFactory factory(model);
+        auto request = std::make_shared<SpeechRecognitionRequest>();
+        const auto task = factory.recognizer(QStringLiteral("en-US"))->recognitionTask(request);
+        QSignalSpy results(task.get(), &SpeechRecognitionTask::result);
+        QSignalSpy failures(task.get(), &SpeechRecognitionTask::failed);
+        request->append(audio);
+        request->endAudio();
+        QTRY_COMPARE(failures.count(), 1);
+        QCOMPARE(failures.first().first().toString(), PocketSphinxRecognizerFactory::moduleMissingReason());
+        QCOMPARE(results.count(), 0);
+
+        SpeechService service(&m_permissions, std::make_unique<QtSpeechSynthesizer>(m_engine),
+                              std::make_unique<PocketSphinxRecognizerFactory>(model),
+                              std::make_unique<RecordingPlayback>(audio), std::make_unique<AudioSession>());
+        service.startListening(QStringLiteral("en-GB"));
+        QTRY_VERIFY(service.listening());
+        QTRY_VERIFY_WITH_TIMEOUT(!service.listening(), 10000);
+        QCOMPARE(service.transcript(), QString());
+    }
+
     // Dictations dropped while their model loads finish on their own without spoiling the next.
     void droppedDictationsLeaveTheNextWorking()
     {

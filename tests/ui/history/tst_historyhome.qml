@@ -26,6 +26,11 @@ Item {
         HomeView { width: 390; height: 844 }
     }
 
+    Component {
+        id: homePictureComponent
+        HomePicture { }
+    }
+
     TestCase {
         id: testCase
         name: "HistoryHome"
@@ -63,6 +68,21 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
+        }
+
+        // The entry asks for the home's picture before the window is built; the home made
+        // after it must find that very picture (source, size and crop alike) in Qt's cache, so
+        // that it has its picture the moment it is made instead of waiting for a decode. A
+        // height no other test uses, so that only the picture asked ahead can be found.
+        function test_homeFindsThePictureAskedAhead() {
+            const ahead = createTemporaryObject(homePictureComponent, testCase, { screenHeight: 777 })
+            verify(ahead)
+            tryCompare(ahead, "status", Image.Ready)
+            const root = createTemporaryObject(rootComponent, testCase)
+            const view = createTemporaryObject(homeComponent, stage, { root: root, height: 777 })
+            verify(view)
+            verify(view.pictured)
+            compare(child(view, "heroImage").sourceSize.height, ahead.sourceSize.height)
         }
 
         function test_emptyHistoryShowsTheEmptyStateAndTheSearch() {
