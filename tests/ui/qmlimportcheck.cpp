@@ -29,7 +29,7 @@ namespace {
 
 QTextStream out(stdout);
 
-// Module imports of one QML text: `import QtQuick.Controls` or `import Qt5Compat.GraphicalEffects 1.0`
+// Module imports of one QML text: `import QtQuick.Controls` or `import QtQuick.Layouts 1.15`
 // (a quoted import is a folder or a script, no module). Comments go first: Qt's own files show
 // imports of modules they do not use in their documentation comments.
 QStringList moduleImports(QString text)
