@@ -3,6 +3,7 @@
 #include "alphablur.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,15 +25,20 @@ int extentOf(qreal deviation)
 }
 
 // The shape of the given size blurred, with extentOf(deviation) clear on every side, tinted.
-// Kept per look and size: few looks, many cards. Made while the scene is synchronised, which
-// happens on one thread at a time.
+// Kept per look and size for the process: few looks, many cards. Made while a scene is
+// synchronised, and every window (an off-screen one too) synchronises on a thread of its own,
+// so the kept pictures are shared under a lock; a picture is made outside it.
 QImage blurredShape(const QColor &color, qreal deviation, qreal cornerRadius, QSize shape)
 {
     static QHash<QString, QImage> images;
+    static QMutex lock;
     const QString key = QStringLiteral("%1/%2/%3/%4x%5").arg(color.name(QColor::HexArgb)).arg(deviation)
                             .arg(cornerRadius).arg(shape.width()).arg(shape.height());
-    if (const auto found = images.constFind(key); found != images.cend())
-        return *found;
+    {
+        const QMutexLocker locked(&lock);
+        if (const auto found = images.constFind(key); found != images.cend())
+            return *found;
+    }
     const int e = extentOf(deviation);
     const QSize size = shape + QSize(2 * e, 2 * e);
     QImage image(size, QImage::Format_ARGB32);
@@ -45,6 +51,7 @@ QImage blurredShape(const QColor &color, qreal deviation, qreal cornerRadius, QS
         painter.fillPath(path, Qt::black);
     }
     const QImage tinted = AlphaBlur::shadow(image, deviation, color);
+    const QMutexLocker locked(&lock);
     images.insert(key, tinted);
     return tinted;
 }

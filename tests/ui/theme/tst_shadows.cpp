@@ -4,15 +4,19 @@
 #include "alphablur.h"
 #include "glowline.h"
 #include "paintedshapes.h"
+#include "softshadow.h"
 #include "textshadow.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,7 @@ private slots:
     void glowSurroundsItsLine_data();
     void glowSurroundsItsLine();
     void spreadStrengthensTheGlow();
+    void shadowTilesMadeOnManyThreadsAtOnce();
 };
 
 void TestShadows::blurFollowsTheGaussian_data()
@@ -275,6 +280,38 @@ void TestShadows::spreadStrengthensTheGlow()
     for (const int d : {2, 5, 8}) {
         QVERIFY2(alphaAt(spread, middle, 12 - d) > 1.5 * alphaAt(plain, middle, 12 - d),
                  qPrintable(QStringLiteral("%1 px: %2 against %3").arg(d).arg(alphaAt(spread, middle, 12 - d)).arg(alphaAt(plain, middle, 12 - d))));
+    }
+}
+
+// Every window synchronises its scene on a thread of its own, so shadows of new looks are made
+// and kept from several threads at once; each must get the tile of its own look.
+void TestShadows::shadowTilesMadeOnManyThreadsAtOnce()
+{
+    constexpr int threads = 8;
+    constexpr int looks = 40;
+    const auto colourOf = [](int thread, int look) { return QColor(thread * 30, look * 6, 90); };
+    std::vector<std::vector<QImage>> made(threads, std::vector<QImage>(looks));
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back(QThread::create([&made, &colourOf, t] {
+            for (int look = 0; look < looks; ++look)
+                made[size_t(t)][size_t(look)] = SoftShadow::tile(colourOf(t, look), 6 + look % 5, 4);
+        }));
+    }
+    for (const auto &worker : workers)
+        worker->start();
+    for (const auto &worker : workers)
+        QVERIFY(worker->wait(60000));
+    for (int t = 0; t < threads; ++t) {
+        for (int look = 0; look < looks; ++look) {
+            const QImage &tile = made[size_t(t)][size_t(look)];
+            QVERIFY2(!tile.isNull(), qPrintable(QStringLiteral("thread %1, look %2").arg(t).arg(look)));
+            // The middle pixel carries the look's own colour.
+            const QColor middle = tile.pixelColor(tile.width() / 2, tile.height() / 2);
+            QCOMPARE(middle.red(), colourOf(t, look).red());
+            QCOMPARE(middle.green(), colourOf(t, look).green());
+            QCOMPARE(tile, SoftShadow::tile(colourOf(t, look), 6 + look % 5, 4));
+        }
     }
 }
 
