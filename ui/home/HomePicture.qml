@@ -1,16 +1,15 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// The home's picture, asked for ahead of the window: made before the window's tree, it has Qt's
-// image thread decode the picture while that tree is built, and the home's own Image, asking for
-// the same picture at the same size and crop, finds it in Qt's image cache instead of decoding
-// it anew while the window waits for it. Never shown. Keep its source, crop and size as the
-// home's hero has them: any difference only costs the head start, never the look.
+// The home's picture under its shade. Decoded on Qt's image thread, at the size shown, where
+// the decoder reads the picture at a fraction of its scale; asked for only once the screen has
+// its height, since a first decode at full size would be thrown away. The app's entry also makes
+// one before the window, never shown, so that the picture is decoded while the window's tree is
+// built and the home's finds it in Qt's image cache.
 Image {
-    // The height the home will have on screen, in points.
+    // The height the home has on screen, in points.
     required property real screenHeight
 
-    visible: false
     source: screenHeight > 0 ? "qrc:/images/HeroCacao.jpg" : ""
     asynchronous: true
     fillMode: Image.PreserveAspectCrop

@@ -75,19 +75,13 @@ Item {
                 id: backdrop
                 anchors.fill: parent
 
-                // Decoded on Qt's image thread while the rest of the screen is made, at the
-                // size shown, where the decoder reads the picture at a fraction of its scale.
-                Image {
+                HomePicture {
                     id: hero
                     objectName: "heroImage"
                     anchors.fill: parent
-                    // Asked for once the screen has its height: a first decode at full size
-                    // would be thrown away. The screen's own height, not the page's, which
-                    // comes only once the stack has laid it out.
-                    source: home.height > 0 ? "qrc:/images/HeroCacao.jpg" : ""
-                    asynchronous: true
-                    fillMode: Image.PreserveAspectCrop
-                    sourceSize.height: Math.ceil(home.height * Screen.devicePixelRatio)
+                    // The screen's own height, not the page's, which comes only once the stack
+                    // has laid it out.
+                    screenHeight: home.height
                 }
                 Rectangle {
                     anchors.fill: parent
