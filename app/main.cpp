@@ -9,6 +9,7 @@
 #include "desktopaccessibility.h"
 #include "desktoprendering.h"
 #include "desktopservices.h"
+#include "driverpreload.h"
 #include "firstframe.h"
 #include "framelog.h"
 #include "geocoder.h"
@@ -206,6 +207,8 @@ int main(int argc, char *argv[])
     const QuitSignals quitSignals;
     // At a first launch the driver compiles the first frame's shaders on other cores meanwhile.
     const ShaderWarmup shaderWarmup;
+    // On the other starts only the driver loads there, which the warm-up's threads do as well.
+    const std::optional<DriverPreload> driverPreload = shaderWarmup.drawing() ? std::nullopt : std::make_optional<DriverPreload>();
     BrotelaApp brotela(settings);
     brotela.show();
     if (!brotela.shown())

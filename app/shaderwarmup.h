@@ -37,6 +37,8 @@ public:
 
     // True when the app's cache folder holds the mark a warm-up leaves once it has drawn.
     [[nodiscard]] static bool drawnBefore();
+    // True while this start warms up (from construction until the object goes).
+    [[nodiscard]] bool drawing() const { return !m_parts.empty(); }
     [[nodiscard]] static QString markerFile();
 
 private:
