@@ -78,35 +78,47 @@ private slots:
 void TestShadows::blurFollowsTheGaussian_data()
 {
     QTest::addColumn<double>("sigma");
-    QTest::newRow("card, 3") << 3.0;
-    QTest::newRow("leaf, 12") << 12.0;
-    QTest::newRow("bar, 20") << 20.0;
+    QTest::addColumn<bool>("down");
+    QTest::newRow("card, 3, across") << 3.0 << false;
+    QTest::newRow("leaf, 12, across") << 12.0 << false;
+    QTest::newRow("bar, 20, across") << 20.0 << false;
+    // Rows and columns are blurred apart: an edge across the image is blurred down it.
+    QTest::newRow("card, 3, down") << 3.0 << true;
+    QTest::newRow("bar, 20, down") << 20.0 << true;
 }
 
 // A half-plane's edge, blurred: half the shade at the edge, the normal curve's tail beyond it.
 void TestShadows::blurFollowsTheGaussian()
 {
     QFETCH(double, sigma);
+    QFETCH(bool, down);
     const int reach = int(std::ceil(4 * sigma));
-    // Tall enough that the row in the middle is clear of the blur reaching past the top and bottom.
-    QImage image(4 * reach, 2 * reach + 1, QImage::Format_ARGB32);
+    // Tall enough that the row in the middle is clear of the blur reaching past the top and bottom
+    // (wide enough that the column in the middle is, down).
+    const QSize across(4 * reach, 2 * reach + 1);
+    QImage image(down ? across.transposed() : across, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < 2 * reach; ++x)
-            image.setPixel(x, y, qRgba(0, 0, 0, 255));
+    const auto at = [&](int along, int aside) { return down ? QPoint(aside, along) : QPoint(along, aside); };
+    for (int aside = 0; aside < across.height(); ++aside)
+        for (int along = 0; along < 2 * reach; ++along)
+            image.setPixel(at(along, aside), qRgba(0, 0, 0, 255));
     // The edge of the shape lies between pixels 2 reach - 1 and 2 reach.
     AlphaBlur::blur(image, sigma);
+    const auto alphaAlong = [&](int along) {
+        const QPoint point = at(along, reach);
+        return alphaAt(image, point.x(), point.y());
+    };
     const auto shadeOut = [&](double distance) {
         const double x = 2 * reach - 0.5 + distance;
         const int left = int(std::floor(x));
         const double t = x - left;
-        return (1 - t) * alphaAt(image, left, reach) + t * alphaAt(image, left + 1, reach);
+        return (1 - t) * alphaAlong(left) + t * alphaAlong(left + 1);
     };
     const auto normalTail = [](double z) { return 0.5 * std::erfc(z / std::sqrt(2.0)); };
     for (const double z : {0.0, 1.0, 2.0})
         QVERIFY2(std::abs(shadeOut(z * sigma) - normalTail(z)) < 0.03,
                  qPrintable(QStringLiteral("%1 deviations out: %2, not %3").arg(z).arg(shadeOut(z * sigma)).arg(normalTail(z))));
-    QCOMPARE(alphaAt(image, 4 * reach - 1, reach), 0.0);
+    QCOMPARE(alphaAlong(4 * reach - 1), 0.0);
 }
 
 void TestShadows::textShadowLiesUnderItsText()
