@@ -4,13 +4,13 @@ import QtQuick.Layouts
 import Brotela
 
 // The assistant chat: the conversation over a cream page, the suggested questions and the
-// input bar with dictation. diagnosis is the Diagnosis the chat is about, or nothing when
+// input bar with dictation. diagnosis is the Diagnosis the chat is about, or null when
 // opened from the bar; "Cerrar" asks the presenter to close through closeRequested().
 Item {
     id: screen
     objectName: "assistantView"
 
-    property var diagnosis
+    property var diagnosis: null
     // The phone's home-indicator strip: the input bar's white reaches under it, its controls
     // stay above it.
     property real bottomInset: SafeArea.bottom

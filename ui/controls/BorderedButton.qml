@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brotela
 
 // The platform's bordered button (tinted title and icon on a light grey plate) and, with

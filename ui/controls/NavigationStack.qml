@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Brotela
 
 // A stack of pages under a navigation bar. A page describes itself with optional properties:
@@ -42,7 +42,7 @@ Item {
     readonly property bool searchShown: !barHidden && pageValue(currentItem, "searchPrompt", "") !== ""
     readonly property Flickable scrollView: pageValue(currentItem, "scrollView", null)
     readonly property string previousTitle: stack.depth < 2 ? ""
-                                            : pageValue(stack.get(stack.depth - 2, StackView.DontLoad), "title", "")
+                                            : pageValue(stack.get(stack.depth - 2, T.StackView.DontLoad), "title", "")
     readonly property string backTitle: stack.depth < 2 ? "" : (previousTitle !== "" ? previousTitle : "Atrás")
     // How far the large title has gone under the bar: 0 at rest, 1 once it is hidden.
     readonly property real collapse: {
@@ -117,7 +117,7 @@ Item {
         color: navigation.pageBackground
     }
 
-    StackView {
+    T.StackView {
         id: stack
         anchors {
             top: parent.top

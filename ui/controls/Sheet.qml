@@ -12,7 +12,7 @@ import Brotela
 // dragged far or fast enough, asks to be closed through dismissed(); the owner answers by
 // clearing open or item (the sheet never writes them, so bindings to the owner's state hold).
 // closed() follows once per presentation, when the sheet has left the screen, whatever closed
-// it. The content is built anew at each presentation from contentComponent; it receives
+// it. The content is built anew at each presentation from contentComponent (or contentSource); it receives
 // appeared() once the sheet is up and disappeared() before it is destroyed, and may read the
 // presented value as sheetItem.
 Item {
@@ -21,6 +21,9 @@ Item {
     property bool open: false
     property var item: undefined
     property Component contentComponent
+    // Or the file the content is made from, loaded only when the sheet is first presented: a
+    // sheet the start never opens costs it nothing.
+    property url contentSource
     property color background: "white"
     property bool reduceMotion: Accessibility.reduceMotion
     readonly property real cornerRadius: 12
@@ -139,6 +142,7 @@ Item {
                     id: loader
                     anchors.fill: parent
                     sourceComponent: sheet.contentComponent
+                    source: sheet.contentComponent ? "" : sheet.contentSource
                     active: false
                     onLoaded: {
                         if ("sheetItem" in item)

@@ -10,7 +10,7 @@ Item {
     id: history
 
     // What a row opens; the result screen, given the row's record.
-    property Component resultPage: Component { ResultView { } }
+    property url resultPage: Qt.resolvedUrl("../result/ResultView.qml")
     readonly property alias viewModel: vm
     readonly property alias navigation: navigation
 

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Brotela
 
 // One photo waiting for its diagnosis, as a white card like a history entry: the photo, what
@@ -193,7 +193,7 @@ Item {
     }
 
     // A 44-point-high button of the card.
-    component RowButton: AbstractButton {
+    component RowButton: T.AbstractButton {
         id: button
         property bool prominent: false
         property bool danger: false

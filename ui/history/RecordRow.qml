@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Brotela
 
 // One history entry as a white card: thumbnail (or the logo), condition, crop and province,
 // date, confidence and severity. Tapping it asks the list to open the entry.
-AbstractButton {
+T.AbstractButton {
     id: row
 
     required property var record

@@ -1,12 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Brotela
 
 // One follow-up check due, as a white card: the photo, the condition and crop, which check and
 // how late; "Hecho" marks it done and, on the day-14 check, "Escanear" starts the new scan.
 // Tapping the card opens the diagnosis.
-AbstractButton {
+T.AbstractButton {
     id: row
 
     // A map of HomeViewModel.followUps.

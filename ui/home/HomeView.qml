@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Brotela
 
 // The home screen: the hero picture under its green shade, the top bar with place and weather,
@@ -11,8 +11,9 @@ Item {
 
     // The root state: the home screen sets tab, scanMode and showAssistant there.
     property ContentViewModel root
-    // What the recent card opens; the result screen, given the record.
-    property Component resultPage: Component { ResultView { } }
+    // What the recent card opens; the result screen, given the record. Loaded when first
+    // opened, so that the start does not load the result screen and all it draws with.
+    property url resultPage: Qt.resolvedUrl("../result/ResultView.qml")
     readonly property alias viewModel: vm
     readonly property alias navigation: navigation
     // How far above the screen's bottom edge the content must end to stay clear of what floats
@@ -140,8 +141,10 @@ Item {
                                 Accessible.name: text
                             }
                         }
-                        AbstractButton {
+                        T.AbstractButton {
                             id: chip
+                            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+                            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
                             objectName: "weatherChip"
                             anchors { right: leafFrame.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
                             leftPadding: 12
@@ -326,8 +329,10 @@ Item {
                         height: assistantButton.implicitHeight
                         backdrop: backdrop
 
-                        AbstractButton {
+                        T.AbstractButton {
                             id: assistantButton
+                            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+                            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
                             width: parent.width
                             padding: 18
                             Accessible.role: Accessible.Button
@@ -442,8 +447,10 @@ Item {
 
         height: cardButton.implicitHeight
 
-        AbstractButton {
+        T.AbstractButton {
             id: cardButton
+            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             width: card.width
             padding: 18
             Accessible.role: Accessible.Button

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
 import Brotela
 
@@ -443,7 +442,7 @@ Item {
         open: rootState.showAssistant
         background: Theme.cream
         onDismissed: rootState.showAssistant = false
-        contentComponent: Component { AssistantView { diagnosis: null } }
+        contentSource: Qt.resolvedUrl("../assistant/AssistantView.qml")
     }
     Connections {
         target: assistantSheet.contentItem
@@ -457,7 +456,7 @@ Item {
         open: rootState.showLanguage
         background: Theme.groupedBackground
         onDismissed: rootState.showLanguage = false
-        contentComponent: Component { LanguagePickerView { } }
+        contentSource: Qt.resolvedUrl("LanguagePickerView.qml")
     }
     Connections {
         target: languageSheet.contentItem
