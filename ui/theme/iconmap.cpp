@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QMutex>
 #include <QPainterPathStroker>
 #include <QRawFont>
 
@@ -217,15 +218,18 @@ bool IconMap::isDrawn(const QString &name)
 
 QPainterPath IconMap::drawing(const QString &name)
 {
-    // Combined once, on first use (from whichever thread paints first), then shared.
-    static const QHash<QString, QPainterPath> drawings = [] {
-        QHash<QString, QPainterPath> all;
-        for (const DrawnEntry &entry : drawn) {
-            // The combined outline's holes (the cut-outs) are its odd-even regions: its fill
-            // rule stays.
-            all.insert(QString::fromLatin1(entry.name), QTransform::fromScale(1 / fine, 1 / fine).map(entry.draw()));
-        }
-        return all;
-    }();
-    return drawings.value(name);
+    // Combined on first use of each symbol (from whichever thread paints it first), then
+    // shared: combining outlines is slow, and a screen draws only a few of them.
+    static QMutex lock;
+    static QHash<QString, QPainterPath> drawings;
+    const QMutexLocker locked(&lock);
+    if (const auto made = drawings.constFind(name); made != drawings.cend())
+        return *made;
+    const DrawnEntry *entry = findDrawn(name);
+    if (!entry)
+        return {};
+    // The combined outline's holes (the cut-outs) are its odd-even regions: its fill rule stays.
+    const QPainterPath drawing = QTransform::fromScale(1 / fine, 1 / fine).map(entry->draw());
+    drawings.insert(name, drawing);
+    return drawing;
 }
