@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QThreadPool>
 
 #include <array>
 
@@ -216,10 +217,17 @@ bool IconMap::isDrawn(const QString &name)
     return findDrawn(name) != nullptr;
 }
 
+void IconMap::prepare(const QString &name)
+{
+    if (isDrawn(name))
+        QThreadPool::globalInstance()->start([name] { (void)drawing(name); });
+}
+
 QPainterPath IconMap::drawing(const QString &name)
 {
-    // Combined on first use of each symbol (from whichever thread paints it first), then
-    // shared: combining outlines is slow, and a screen draws only a few of them.
+    // Combined on first use of each symbol (a worker's, or whichever thread paints it first),
+    // then shared: combining outlines is slow, and a screen draws only a few of them. Made under
+    // the lock, so that a second thread asking meanwhile waits for it instead of making it again.
     static QMutex lock;
     static QHash<QString, QPainterPath> drawings;
     const QMutexLocker locked(&lock);

@@ -32,4 +32,7 @@ public:
     // The drawn symbol's outline in the font's 24-unit glyph grid (0,0 to 24,24), to be filled
     // with its own fill rule; empty for a symbol that is not drawn.
     [[nodiscard]] static QPainterPath drawing(const QString &name);
+    // Starts combining a drawn symbol's outline on a worker thread, so that the thread which
+    // paints it first (the render thread, mid-frame) finds it made; nothing for other names.
+    static void prepare(const QString &name);
 };

@@ -141,6 +141,8 @@ SymbolShape::SymbolShape(QQuickItem *parent)
 
 void SymbolShape::setName(const QString &name)
 {
+    if (name != m_name)
+        IconMap::prepare(name);
     assign(m_name, name);
 }
 

@@ -2,8 +2,11 @@
 
 #include "alphablur.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QMutex>
+#include <QPromise>
+#include <QThreadPool>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -25,20 +28,8 @@ int extentOf(qreal deviation)
 }
 
 // The shape of the given size blurred, with extentOf(deviation) clear on every side, tinted.
-// Kept per look and size for the process: few looks, many cards. Made while a scene is
-// synchronised, and every window (an off-screen one too) synchronises on a thread of its own,
-// so the kept pictures are shared under a lock; a picture is made outside it.
-QImage blurredShape(const QColor &color, qreal deviation, qreal cornerRadius, QSize shape)
+QImage makeBlurredShape(const QColor &color, qreal deviation, qreal cornerRadius, QSize shape)
 {
-    static QHash<QString, QImage> images;
-    static QMutex lock;
-    const QString key = QStringLiteral("%1/%2/%3/%4x%5").arg(color.name(QColor::HexArgb)).arg(deviation)
-                            .arg(cornerRadius).arg(shape.width()).arg(shape.height());
-    {
-        const QMutexLocker locked(&lock);
-        if (const auto found = images.constFind(key); found != images.cend())
-            return *found;
-    }
     const int e = extentOf(deviation);
     const QSize size = shape + QSize(2 * e, 2 * e);
     QImage image(size, QImage::Format_ARGB32);
@@ -50,10 +41,38 @@ QImage blurredShape(const QColor &color, qreal deviation, qreal cornerRadius, QS
         path.addRoundedRect(QRectF(QPointF(e, e), shape), cornerRadius, cornerRadius);
         painter.fillPath(path, Qt::black);
     }
-    const QImage tinted = AlphaBlur::shadow(image, deviation, color);
-    const QMutexLocker locked(&lock);
-    images.insert(key, tinted);
-    return tinted;
+    return AlphaBlur::shadow(image, deviation, color);
+}
+
+// The same, kept per look and size for the process: few looks, many cards. Asked for by a
+// worker ahead of the first frame and while a scene is synchronised, and every window (an
+// off-screen one too) synchronises on a thread of its own, so the kept pictures are shared under
+// a lock. A picture is made outside it, once: whoever asks while it is being made waits for it.
+QImage blurredShape(const QColor &color, qreal deviation, qreal cornerRadius, QSize shape)
+{
+    static QHash<QString, QFuture<QImage>> images;
+    static QMutex lock;
+    const QString key = QStringLiteral("%1/%2/%3/%4x%5").arg(color.name(QColor::HexArgb)).arg(deviation)
+                            .arg(cornerRadius).arg(shape.width()).arg(shape.height());
+    QPromise<QImage> making;
+    QFuture<QImage> made;
+    bool mine = false;
+    {
+        const QMutexLocker locked(&lock);
+        if (const auto found = images.constFind(key); found != images.cend()) {
+            made = *found;
+        } else {
+            made = making.future();
+            images.insert(key, made);
+            mine = true;
+        }
+    }
+    if (mine) {
+        making.start();
+        making.addResult(makeBlurredShape(color, deviation, cornerRadius, shape));
+        making.finish();
+    }
+    return made.result();
 }
 
 // The side of the square shape a stretchable tile holds: wide enough that its middle pixel is
@@ -110,6 +129,18 @@ QImage SoftShadow::tile(const QColor &color, qreal radius, qreal cornerRadius)
     const qreal deviation = deviationOf(radius);
     const int side = tileShapeSide(deviation, cornerRadius);
     return blurredShape(color, deviation, cornerRadius, QSize(side, side));
+}
+
+void SoftShadow::componentComplete()
+{
+    PaintedShape::componentComplete();
+    // The look is set by now and rarely changes: its tile is blurred on a worker while the rest
+    // of the screen is built, instead of in the middle of the frame that first draws it.
+    const QColor color = m_color;
+    const qreal deviation = m_deviation;
+    const qreal cornerRadius = m_cornerRadius;
+    const int side = tileShapeSide(deviation, cornerRadius);
+    QThreadPool::globalInstance()->start([=] { (void)blurredShape(color, deviation, cornerRadius, QSize(side, side)); });
 }
 
 void SoftShadow::paint(QPainter *painter)

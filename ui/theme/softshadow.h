@@ -45,6 +45,9 @@ public:
 
     void paint(QPainter *painter) override;
 
+protected:
+    void componentComplete() override;
+
 private:
     QColor m_color = QColor(0, 0, 0, 64);
     qreal m_deviation = 3.3;

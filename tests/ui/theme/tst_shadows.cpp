@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QThread>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <cmath>
@@ -73,6 +74,7 @@ private slots:
     void glowSurroundsItsLine();
     void spreadStrengthensTheGlow();
     void shadowTilesMadeOnManyThreadsAtOnce();
+    void oneLookAskedAtOnceIsBlurredOnce();
 };
 
 void TestShadows::blurFollowsTheGaussian_data()
@@ -324,6 +326,34 @@ void TestShadows::shadowTilesMadeOnManyThreadsAtOnce()
             QCOMPARE(middle.green(), colourOf(t, look).green());
             QCOMPARE(tile, SoftShadow::tile(colourOf(t, look), 6 + look % 5, 4));
         }
+    }
+}
+
+// A worker blurs a shadow's tile ahead while the render thread may ask for the same one: whoever
+// comes second waits for the first picture instead of blurring another.
+void TestShadows::oneLookAskedAtOnceIsBlurredOnce()
+{
+    constexpr int threads = 8;
+    const QColor colour(12, 34, 56, 78);
+    std::vector<QImage> made(threads);
+    QSemaphore ready;
+    QSemaphore go;
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back(QThread::create([&, t] {
+            ready.release();
+            go.acquire();
+            made[size_t(t)] = SoftShadow::tile(colour, 27, 9);
+        }));
+        workers.back()->start();
+    }
+    ready.acquire(threads);
+    go.release(threads);
+    for (const auto &worker : workers)
+        QVERIFY(worker->wait(60000));
+    for (const QImage &tile : made) {
+        QVERIFY(!tile.isNull());
+        QCOMPARE(tile.cacheKey(), made.front().cacheKey());
     }
 }
 
