@@ -21,6 +21,7 @@
 #include "sqlitesettingsstore.h"
 #include "textstyle.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -209,6 +210,10 @@ int main(int argc, char *argv[])
     const ShaderWarmup shaderWarmup;
     // On the other starts only the driver loads there, which the warm-up's threads do as well.
     const std::optional<DriverPreload> driverPreload = shaderWarmup.drawing() ? std::nullopt : std::make_optional<DriverPreload>();
+    // The screen reader's bridge is made by the first item that moves, and waits for the session
+    // bus (or for one to be started) as it is made: asked for now, that wait falls while the
+    // driver loads, not in the middle of building the screens.
+    (void)QAccessible::isActive();
     BrotelaApp brotela(settings);
     brotela.show();
     if (!brotela.shown())
