@@ -207,7 +207,7 @@ int main(int argc, char *argv[])
     // SIGTERM, SIGINT and SIGHUP quit the event loop like a window close.
     const QuitSignals quitSignals;
     // At a first launch the driver compiles the first frame's shaders on other cores meanwhile.
-    const ShaderWarmup shaderWarmup;
+    ShaderWarmup shaderWarmup;
     // On the other starts only the driver loads there, which the warm-up's threads do as well.
     const std::optional<DriverPreload> driverPreload = shaderWarmup.drawing() ? std::nullopt : std::make_optional<DriverPreload>();
     // The screen reader's bridge is made by the first item that moves, and waits for the session
@@ -215,6 +215,7 @@ int main(int argc, char *argv[])
     // driver loads, not in the middle of building the screens.
     (void)QAccessible::isActive();
     BrotelaApp brotela(settings);
+    shaderWarmup.handOver();
     brotela.show();
     if (!brotela.shown())
         return 1;

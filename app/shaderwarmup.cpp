@@ -155,6 +155,13 @@ ShaderWarmup::ShaderWarmup()
             part.control->polishItems();
         }
     }
+}
+
+void ShaderWarmup::handOver()
+{
+    if (m_handedOver)
+        return;
+    m_handedOver = true;
     // Each part's thread takes its scene over while this one waits, as for a window's render
     // thread, and lets it go once it is synchronised.
     // A driver that hangs while it starts holds the start no longer than the bound; the scenes
@@ -168,6 +175,8 @@ ShaderWarmup::ShaderWarmup()
 
 ShaderWarmup::~ShaderWarmup()
 {
+    // Threads still waiting for their scenes end once they have them.
+    handOver();
     for (const auto &part : m_parts)
         part->thread->wait();
     release();

@@ -26,11 +26,17 @@ class QQuickWindow;
 class ShaderWarmup
 {
 public:
-    // Starts the warm-up when this is a first launch. Call after the application object exists
-    // and has its name (the cache folder depends on it), before the window's QML is loaded.
+    // Starts the warm-up when this is a first launch: the threads load the driver and make their
+    // contexts while this thread builds their scenes. Call after the application object exists
+    // and has its name (the cache folder depends on it), as early as can be.
     ShaderWarmup();
     // Waits for the warm-up to end (at once when it has).
     ~ShaderWarmup();
+
+    // Hands the scenes to their threads, which draw them from then on; waits (within a bound)
+    // while they take them over, as for a window's render thread. Call once the GUI thread has
+    // done what it can meanwhile, before the window's QML is loaded; again, nothing.
+    void handOver();
 
     ShaderWarmup(const ShaderWarmup &) = delete;
     ShaderWarmup &operator=(const ShaderWarmup &) = delete;
@@ -65,6 +71,7 @@ private:
 
     std::unique_ptr<QQmlEngine> m_engine;
     std::vector<std::unique_ptr<Part>> m_parts;
+    bool m_handedOver = false;
     // Receives the threads' notices on the GUI thread; gone with the warm-up, and they with it.
     QObject m_receiver;
 };

@@ -89,7 +89,11 @@ void TestShaderWarmup::firstLaunchLeavesTheProgramsCached()
         QSKIP("needs the OpenGL scene graph on X (run under xvfb-run)");
     QVERIFY(!ShaderWarmup::drawnBefore());
     {
-        const ShaderWarmup warmup;
+        ShaderWarmup warmup;
+        QVERIFY(warmup.drawing());
+        // As the app does, once its state is built; a second time does nothing more.
+        warmup.handOver();
+        warmup.handOver();
         // Ends with the object, whatever it was doing: nothing is left running or waiting.
     }
     // The scene graph's programs for fills, rounded shapes, textures and text, each a program of

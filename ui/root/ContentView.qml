@@ -8,6 +8,11 @@ import Brotela
 Item {
     id: root
     objectName: "contentView"
+    // Drawn into a layer of its own and that onto the window: the window's surface has another
+    // colour format than the layers the frosted surfaces blur, and a software renderer compiles
+    // every kind of draw once per format. Drawing everything into layers, the window is left one
+    // kind of draw, the copy of this one, instead of all of them again at a first launch.
+    layer.enabled: true
 
     property alias model: rootState
     // The change under way, as the root's state has it: a clock from 0 to 1, 1 when nothing moves.
