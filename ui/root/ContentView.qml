@@ -123,6 +123,12 @@ Item {
                                                Qt.resolvedUrl("../profile/ProfileView.qml")]
     // Held so that the background compilation is kept for the slot that loads it later.
     property Component compiledScan
+    // The screens a tap opens over the tabs, loaded from their files when first opened so that
+    // the start does without them, compiled in the background as well and held the same way: the
+    // tap then only builds them.
+    readonly property list<url> openedScreens: [Qt.resolvedUrl("../result/ResultView.qml"), Qt.resolvedUrl("../assistant/AssistantView.qml"),
+                                                Qt.resolvedUrl("LanguagePickerView.qml")]
+    property list<Component> compiledOpened
     // The first frame is on screen: from now on the screens not in view are built in the
     // background.
     property bool firstFrameShown: false
@@ -134,6 +140,10 @@ Item {
             firstFrame.enabled = false
             root.firstFrameShown = true
             root.compiledScan = Qt.createComponent(root.laterScreens[0], Component.Asynchronous)
+            const compiled = []
+            for (const screen of root.openedScreens)
+                compiled.push(Qt.createComponent(screen, Component.Asynchronous))
+            root.compiledOpened = compiled
         }
     }
 
@@ -447,7 +457,7 @@ Item {
         open: rootState.showAssistant
         background: Theme.cream
         onDismissed: rootState.showAssistant = false
-        contentSource: Qt.resolvedUrl("../assistant/AssistantView.qml")
+        contentSource: root.openedScreens[1]
     }
     Connections {
         target: assistantSheet.contentItem
@@ -461,7 +471,7 @@ Item {
         open: rootState.showLanguage
         background: Theme.groupedBackground
         onDismissed: rootState.showLanguage = false
-        contentSource: Qt.resolvedUrl("LanguagePickerView.qml")
+        contentSource: root.openedScreens[2]
     }
     Connections {
         target: languageSheet.contentItem
