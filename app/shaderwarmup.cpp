@@ -121,7 +121,11 @@ bool ShaderWarmup::drawnBefore()
 
 ShaderWarmup::ShaderWarmup()
 {
-    if (drawnBefore() || QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+    // Asking whether contexts may live on other threads also makes the platform's OpenGL
+    // integration, here on the GUI thread: made lazily by the first surface or context, it must
+    // not be made by the parts' threads at once.
+    if (drawnBefore() || QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL
+        || !QOpenGLContext::supportsThreadedOpenGL())
         return;
     for (const char *const scene : scenes) {
         Q_UNUSED(scene)
