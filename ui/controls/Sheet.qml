@@ -12,9 +12,9 @@ import Brotela
 // dragged far or fast enough, asks to be closed through dismissed(); the owner answers by
 // clearing open or item (the sheet never writes them, so bindings to the owner's state hold).
 // closed() follows once per presentation, when the sheet has left the screen, whatever closed
-// it. The content is built anew at each presentation from contentComponent (or contentSource); it receives
-// appeared() once the sheet is up and disappeared() before it is destroyed, and may read the
-// presented value as sheetItem.
+// it. The content is built anew at each presentation from contentComponent (or contentSource);
+// it receives appeared() once the sheet is up and disappeared() before it is destroyed, and may
+// read the presented value as sheetItem.
 Item {
     id: sheet
 
