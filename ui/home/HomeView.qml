@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Brotela
 
 // The home screen: the hero picture under its green shade, the top bar with place and weather,
@@ -141,10 +140,8 @@ Item {
                                 Accessible.name: text
                             }
                         }
-                        T.AbstractButton {
+                        PlainButton {
                             id: chip
-                            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
-                            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
                             objectName: "weatherChip"
                             anchors { right: leafFrame.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
                             leftPadding: 12
@@ -329,10 +326,8 @@ Item {
                         height: assistantButton.implicitHeight
                         backdrop: backdrop
 
-                        T.AbstractButton {
+                        PlainButton {
                             id: assistantButton
-                            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
-                            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
                             width: parent.width
                             padding: 18
                             Accessible.role: Accessible.Button
@@ -447,10 +442,8 @@ Item {
 
         height: cardButton.implicitHeight
 
-        T.AbstractButton {
+        PlainButton {
             id: cardButton
-            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
-            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             width: card.width
             padding: 18
             Accessible.role: Accessible.Button

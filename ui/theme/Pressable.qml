@@ -1,16 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import Brotela
 
 // A button that answers a press as a phone's does: its face dims while held (and shrinks to
 // pressedScale when that is below 1), easing back on release; under reduce motion the change
 // is immediate. The base of every tappable control of the app.
-T.AbstractButton {
+PlainButton {
     id: control
-
-    // As large as its content and padding, or its background, unless told otherwise.
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
 
     property real pressedOpacity: 0.45
     property real pressedScale: 1

@@ -8,6 +8,20 @@
 // within a few per cent of the true curve, at a cost that does not grow with the deviation.
 namespace AlphaBlur {
 
+// The blur effects take a radius where the Gaussian takes a deviation: deviation is
+// (radius + 1) / radiusPerDeviation.
+constexpr qreal radiusPerDeviation = 3.3333;
+
+[[nodiscard]] constexpr qreal deviationOf(qreal radius)
+{
+    return (radius + 1) / radiusPerDeviation;
+}
+
+[[nodiscard]] constexpr qreal radiusOf(qreal deviation)
+{
+    return deviation * radiusPerDeviation - 1;
+}
+
 // Blurs the alpha channel of an ARGB32 image with the given deviation, in place; colour
 // channels come out black. Outside the image counts as clear.
 void blur(QImage &image, qreal sigma);

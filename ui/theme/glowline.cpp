@@ -1,5 +1,7 @@
 #include "glowline.h"
 
+#include "alphablur.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,7 +21,7 @@ int reachOf(qreal radius)
 std::vector<float> kernel(qreal radius)
 {
     const int reach = reachOf(radius);
-    const qreal deviation = std::max(qreal(0.00001), (radius + 1) / 3.3333);
+    const qreal deviation = std::max(qreal(0.00001), AlphaBlur::deviationOf(radius));
     std::vector<float> weights(size_t(2 * reach + 1));
     double sum = 0;
     for (int i = -reach; i <= reach; ++i) {

@@ -10,9 +10,9 @@
 // A horizontal line of color, clear at both ends and full at its middle, with rounded ends, and
 // its glow: the line's coverage blurred by a Gaussian of radius (as the blur effects take it,
 // deviation (radius + 1) / 3.33) across and then along, strengthened after each pass by spread,
-// in color, with the line drawn over it. Made once on the CPU: a glow effect would compile its blur shader at run time
-// and cost two render passes in every frame of a sweep. The item covers the glow's whole reach;
-// place it with anchors.margins: -extent around the line.
+// in color, with the line drawn over it. Made once on the CPU: a glow effect would compile its
+// blur shader at run time and cost two render passes in every frame of a sweep. The item covers
+// the glow's whole reach; place it with anchors.margins: -extent around the line.
 class GlowLine : public PaintedShape
 {
     Q_OBJECT

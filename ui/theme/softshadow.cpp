@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr qreal radiusPerDeviation = 3.3333;
-
-qreal deviationOf(qreal radius)
-{
-    return (radius + 1) / radiusPerDeviation;
-}
-
 int extentOf(qreal deviation)
 {
     return int(std::ceil(3 * deviation));
@@ -96,12 +89,12 @@ void SoftShadow::setColor(const QColor &color)
 
 qreal SoftShadow::radius() const
 {
-    return m_deviation * radiusPerDeviation - 1;
+    return AlphaBlur::radiusOf(m_deviation);
 }
 
 void SoftShadow::setRadius(qreal radius)
 {
-    setDeviation(deviationOf(radius));
+    setDeviation(AlphaBlur::deviationOf(radius));
 }
 
 void SoftShadow::setDeviation(qreal deviation)
@@ -126,7 +119,7 @@ qreal SoftShadow::extent() const
 
 QImage SoftShadow::tile(const QColor &color, qreal radius, qreal cornerRadius)
 {
-    const qreal deviation = deviationOf(radius);
+    const qreal deviation = AlphaBlur::deviationOf(radius);
     const int side = tileShapeSide(deviation, cornerRadius);
     return blurredShape(color, deviation, cornerRadius, QSize(side, side));
 }
